@@ -1,0 +1,57 @@
+# micro-client: the two set-up commands are `make run` and `make test`.
+# Every target installs what is missing first (as root on Debian 12) and
+# reuses the cached dependency builds.
+SHELL := /bin/bash
+ROOT := $(CURDIR)
+BUILD := $(ROOT)/build
+WIN := $(BUILD)/win
+NATIVE := $(BUILD)/native
+NATIVE_BENCH := $(BUILD)/native-bench
+JOBS := $(shell nproc)
+CMAKE_GEN := -G Ninja
+
+.PHONY: all build test run bench deps win native native-bench clean
+
+all: build
+
+deps:
+	@bash build-aux/install-packages.sh
+	@bash build-aux/cross-deps.sh
+
+$(WIN)/build.ninja:
+	@$(MAKE) --no-print-directory deps
+	cmake -S . -B $(WIN) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/toolchain-i686-mingw.cmake
+
+$(NATIVE)/build.ninja:
+	@$(MAKE) --no-print-directory deps
+	CC=clang CXX=clang++ cmake -S . -B $(NATIVE) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=ON
+
+$(NATIVE_BENCH)/build.ninja:
+	@$(MAKE) --no-print-directory deps
+	CC=clang CXX=clang++ cmake -S . -B $(NATIVE_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVEX_SANITIZE=OFF
+
+win: deps $(WIN)/build.ninja
+	cmake --build $(WIN) -j $(JOBS)
+	@cp -f $(WIN)/micro-client.exe $(BUILD)/micro-client.exe
+	@if [ -f $(WIN)/mctool.exe ]; then cp -f $(WIN)/mctool.exe $(BUILD)/mctool.exe; fi
+
+native: deps $(NATIVE)/build.ninja
+	cmake --build $(NATIVE) -j $(JOBS)
+	@true
+
+native-bench: deps $(NATIVE_BENCH)/build.ninja
+	cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench
+
+build: win
+
+test: win native
+	@bash build-aux/run-tests.sh
+
+run: win
+	@bash build-aux/run-launcher.sh
+
+bench: win native-bench
+	@bash build-aux/run-bench.sh
+
+clean:
+	rm -rf $(WIN) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe

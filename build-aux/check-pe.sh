@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Checks that a program is a 32-bit Windows GUI PE that imports only
+# Windows system DLLs (no MinGW runtime, no third-party DLL).
+set -uo pipefail
+exe=$1
+kind=$(file -b "$exe")
+case "$kind" in
+  "PE32 executable (GUI) Intel 80386"*) ;;
+  *) echo "check-pe: $exe is '$kind', not a 32-bit GUI PE" >&2; exit 1 ;;
+esac
+system='^(kernel32|user32|gdi32|gdiplus|advapi32|shell32|shlwapi|ole32|oleaut32|comctl32|comdlg32|uuid|ws2_32|wsock32|iphlpapi|crypt32|wintrust|bcrypt|secur32|winmm|version|wininet|urlmon|msvcrt|imm32|uxtheme|dwmapi|psapi|userenv|normaliz|winspool\.drv|ntdll|rpcrt4|setupapi|dbghelp|api-ms-win-[a-z0-9-]+)\.dll$'
+bad=0
+for dll in $(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
+  lower=$(echo "$dll" | tr 'A-Z' 'a-z')
+  if ! [[ "$lower" =~ $system ]]; then echo "check-pe: $exe imports $dll" >&2; bad=1; fi
+done
+[ $bad -eq 0 ] && echo "check-pe: $exe is a 32-bit GUI PE importing only system DLLs"
+exit $bad

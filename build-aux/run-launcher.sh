@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# `make run`: starts build/micro-client.exe under Wine (on Xvfb when there is
+# no display), saves a screenshot to build/run/screen.png once a window is
+# up, and waits for the program to end.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+source build-aux/display.sh
+source build-aux/wine-env.sh
+trap 'orvex_wine_stop; orvex_display_stop' EXIT
+orvex_wine_start
+mkdir -p build/run
+rm -f build/run/screen.png
+
+# The program runs in build/run so that what it writes stays there.
+(cd build/run && wine "$ROOT/build/micro-client.exe" "$@") &
+pid=$!
+
+shot=0
+for _ in $(seq 1 150); do
+  if ! kill -0 $pid 2>/dev/null; then break; fi
+  # A mapped top-level window of the program is on the screen.
+  if xwininfo -root -children 2>/dev/null | grep -qi '("micro-client.exe"'; then
+    sleep 1
+    import -display "$DISPLAY" -window root build/run/screen.png 2>/dev/null && shot=1
+    break
+  fi
+  sleep 0.2
+done
+wait $pid
+rc=$?
+if [ $shot -eq 0 ]; then
+  import -display "$DISPLAY" -window root build/run/screen.png 2>/dev/null
+  echo "run: the program showed no window; build/run/screen.png is the empty screen"
+else
+  echo "run: screenshot in build/run/screen.png"
+fi
+echo "run: micro-client.exe exited with code $rc"
+exit $rc

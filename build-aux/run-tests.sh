@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Runs every test: the Windows programs under Wine (through ctest and the
+# cross-compiling emulator), the native ones under the sanitizers, and the
+# checks on the shipped program. Exits non-zero on any failure.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+cd "$ROOT"
+source build-aux/display.sh
+source build-aux/wine-env.sh
+trap 'orvex_wine_stop; orvex_display_stop' EXIT
+orvex_wine_start
+
+fail=0
+echo "== Windows tests (Wine)"
+ctest --test-dir build/win --output-on-failure --no-tests=error -j 2 || fail=1
+echo "== native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/native --output-on-failure --no-tests=error -j 2 || fail=1
+echo "== shipped program"
+bash build-aux/check-pe.sh build/micro-client.exe || fail=1
+exit $fail

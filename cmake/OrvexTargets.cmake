@@ -1,0 +1,51 @@
+# One static library per subsystem folder. Sources are picked up by folder:
+# the OS-neutral files of the folder itself, plus its win32/ or posix/
+# subfolder for the platform the build targets.
+function(orvex_library name folder)
+  set(dir ${PROJECT_SOURCE_DIR}/${folder})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  if(WIN32)
+    file(GLOB plat CONFIGURE_DEPENDS ${dir}/win32/*.cpp ${dir}/win32/*.c)
+  else()
+    file(GLOB plat CONFIGURE_DEPENDS ${dir}/posix/*.cpp ${dir}/posix/*.c)
+  endif()
+  list(APPEND srcs ${plat})
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC orvex_options ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE orvex_options ${ARGN})
+  endif()
+endfunction()
+
+# A GoogleTest program made of every test file under the given folders
+# (and their win32/ or posix/ subfolders). Tests are batched into few
+# programs because every Wine process start costs time.
+function(orvex_test_program name)
+  cmake_parse_arguments(T "" "" "FOLDERS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(f ${T_FOLDERS})
+    set(dir ${PROJECT_SOURCE_DIR}/tests/${f})
+    file(GLOB s CONFIGURE_DEPENDS ${dir}/*.cpp)
+    if(WIN32)
+      file(GLOB p CONFIGURE_DEPENDS ${dir}/win32/*.cpp)
+    else()
+      file(GLOB p CONFIGURE_DEPENDS ${dir}/posix/*.cpp)
+    endif()
+    list(APPEND srcs ${s} ${p})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvex_gtest)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    ORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ORVEX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Only the NAME/COMMAND form runs through the cross-compiling emulator.
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
