@@ -1,12 +1,12 @@
 #pragma once
 
-// Shortcut files written through the shell-link object.
+// Shortcut files, written through the shell-link object.
 
 #include "engine/common/StringPtr.h"
 
 namespace Orvex {
 
-class ShellLink {
+class Shortcut {
  public:
   // Writes a shortcut file with the target path, arguments, description and
   // working directory; the icon location (index 0) only when an icon path is

@@ -1,4 +1,4 @@
-#include "engine/platform/win32/ShellLink.h"
+#include "engine/platform/win32/Shortcut.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -8,7 +8,7 @@
 
 namespace Orvex {
 
-_bool ShellLink::Create(StringPtr target, StringPtr workingDirectory, StringPtr shortcutFile,
+_bool Shortcut::Create(StringPtr target, StringPtr workingDirectory, StringPtr shortcutFile,
                         StringPtr description, StringPtr arguments, StringPtr icon) {
   ComScope com;
   if (!com.IsUsable()) return _false;
