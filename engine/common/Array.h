@@ -25,11 +25,8 @@ class Array {
   Array() = default;
   // Allocates the source's capacity and copies its elements.
   Array(const Array& other) { CopyFrom(other); }
-  Array(Array&& other) noexcept
-      : mCapacity(other.mCapacity), mCount(other.mCount), mItems(other.mItems) {
-    other.mCapacity = 0;
-    other.mCount = 0;
-    other.mItems = _null;
+  Array(Array&& other) noexcept : mItems(other.mItems), mEnd(other.mEnd), mLimit(other.mLimit) {
+    other.mItems = other.mEnd = other.mLimit = _null;
   }
   ~Array() { Clear(_true); }
 
@@ -43,61 +40,63 @@ class Array {
   Array& operator=(Array&& other) noexcept {
     if (this != &other) {
       Clear(_true);
-      std::swap(mCapacity, other.mCapacity);
-      std::swap(mCount, other.mCount);
       std::swap(mItems, other.mItems);
+      std::swap(mEnd, other.mEnd);
+      std::swap(mLimit, other.mLimit);
     }
     return *this;
   }
 
   // Appends value; returns its index (kNoIndex when no memory was left).
   _dword Add(const T& value) {
-    if (mCount == mCapacity) {
+    if (mEnd == mLimit) {
       return AddGrowing(value);
     }
-    new (mItems + mCount) T(value);
-    return mCount++;
+    new (mEnd) T(value);
+    return _dword(mEnd++ - mItems);
   }
 
   // Inserts value before index: index = Count() appends; index > Count()
   // does nothing (false).
   _bool Insert(const T& value, _dword index) {
-    if (index == mCount) {
+    const _dword count = Count();
+    if (index == count) {
       return Add(value) != kNoIndex;
     }
-    if (index > mCount) {
+    if (index > count) {
       return _false;
     }
     T copy(value);  // value may live in this array
-    if (mCount == mCapacity && !Grow(mCapacity)) {
+    if (mEnd == mLimit && !Grow(Capacity())) {
       return _false;
     }
     if constexpr (std::is_trivially_copyable_v<T>) {
       std::memmove(static_cast<void*>(mItems + index + 1), static_cast<const void*>(mItems + index),
-                   (mCount - index) * sizeof(T));
+                   (count - index) * sizeof(T));
       new (mItems + index) T(std::move(copy));
     } else {
-      new (mItems + mCount) T(std::move(mItems[mCount - 1]));
-      for (_dword i = mCount - 1; i > index; --i) {
+      new (mItems + count) T(std::move(mItems[count - 1]));
+      for (_dword i = count - 1; i > index; --i) {
         mItems[i] = std::move(mItems[i - 1]);
       }
       mItems[index] = std::move(copy);
     }
-    ++mCount;
+    ++mEnd;
     return _true;
   }
 
   // Removes the element at index, moving the tail left; false when index
   // >= Count().
   _bool RemoveAt(_dword index) {
-    if (index >= mCount) {
+    const _dword count = Count();
+    if (index >= count) {
       return _false;
     }
-    for (_dword i = index; i + 1 < mCount; ++i) {
+    for (_dword i = index; i + 1 < count; ++i) {
       mItems[i] = std::move(mItems[i + 1]);
     }
-    --mCount;
-    mItems[mCount].~T();
+    --mEnd;
+    mEnd->~T();
     return _true;
   }
 
@@ -109,9 +108,9 @@ class Array {
 
   // Index of the first element equal to value, or -1.
   _long IndexOf(const T& value) const {
-    for (_dword i = 0; i < mCount; ++i) {
-      if (mItems[i] == value) {
-        return _long(i);
+    for (const T* item = mItems; item != mEnd; ++item) {
+      if (*item == value) {
+        return _long(item - mItems);
       }
     }
     return -1;
@@ -120,12 +119,11 @@ class Array {
   // Destroys the elements; with freeStorage the block is released too and
   // the capacity becomes 0.
   void Clear(_bool freeStorage = _false) {
-    ContainerStorage::Destroy(mItems, mCount);
-    mCount = 0;
+    ContainerStorage::Destroy(mItems, Count());
+    mEnd = mItems;
     if (freeStorage) {
       ContainerStorage::Free(mItems);
-      mItems = _null;
-      mCapacity = 0;
+      mItems = mEnd = mLimit = _null;
     }
   }
 
@@ -134,72 +132,79 @@ class Array {
     if (n == 0) {
       n = 16;
     }
-    if (n > 0xFFFFFFFFu - mCapacity) {
+    const _dword capacity = Capacity();
+    if (n > 0xFFFFFFFFu - capacity) {
       return _false;
     }
-    T* items = ContainerStorage::Allocate<T>(mCapacity + n);
+    T* items = ContainerStorage::Allocate<T>(capacity + n);
     if (items == _null) {
       return _false;
     }
-    ContainerStorage::Relocate(items, mItems, mCount);
+    const _dword count = Count();
+    ContainerStorage::Relocate(items, mItems, count);
     ContainerStorage::Free(mItems);
     mItems = items;
-    mCapacity += n;
+    mEnd = items + count;
+    mLimit = items + capacity + n;
     return _true;
   }
 
-  _bool IsIndexValid(_dword index) const { return index < mCount; }
+  _bool IsIndexValid(_dword index) const { return index < Count(); }
 
   T& operator[](_dword index) {
-    if (!OV_ASSERT_TEXT(index < mCount, u"IsIndexValid( index )")) {
+    if (!OV_ASSERT_TEXT(IsIndexValid(index), u"IsIndexValid( index )")) {
       return ContainerStorage::Fallback<T>();
     }
     return mItems[index];
   }
   const T& operator[](_dword index) const {
-    if (!OV_ASSERT_TEXT(index < mCount, u"IsIndexValid( index )")) {
+    if (!OV_ASSERT_TEXT(IsIndexValid(index), u"IsIndexValid( index )")) {
       return ContainerStorage::Fallback<T>();
     }
     return mItems[index];
   }
 
-  _dword Count() const { return mCount; }
-  _dword Capacity() const { return mCapacity; }
-  _bool IsEmpty() const { return mCount == 0; }
+  _dword Count() const { return _dword(mEnd - mItems); }
+  _dword Capacity() const { return _dword(mLimit - mItems); }
+  _bool IsEmpty() const { return mEnd == mItems; }
 
   T* begin() { return mItems; }
-  T* end() { return mItems + mCount; }
+  T* end() { return mEnd; }
   const T* begin() const { return mItems; }
-  const T* end() const { return mItems + mCount; }
+  const T* end() const { return mEnd; }
 
  private:
   void CopyFrom(const Array& other) {
-    if (other.mCapacity == 0) {
+    const _dword capacity = other.Capacity();
+    if (capacity == 0) {
       return;
     }
-    mItems = ContainerStorage::Allocate<T>(other.mCapacity);
+    mItems = ContainerStorage::Allocate<T>(capacity);
     if (mItems == _null) {
       return;
     }
-    mCapacity = other.mCapacity;
-    for (_dword i = 0; i < other.mCount; ++i) {
-      new (mItems + i) T(other.mItems[i]);
+    mEnd = mItems;
+    mLimit = mItems + capacity;
+    for (const T& item : other) {
+      new (mEnd) T(item);
+      ++mEnd;
     }
-    mCount = other.mCount;
   }
 
   _dword AddGrowing(const T& value) {
     T copy(value);  // value may live in this array
-    if (!Grow(mCapacity)) {
+    if (!Grow(Capacity())) {
       return kNoIndex;
     }
-    new (mItems + mCount) T(std::move(copy));
-    return mCount++;
+    new (mEnd) T(std::move(copy));
+    return _dword(mEnd++ - mItems);
   }
 
-  _dword mCapacity = 0;
-  _dword mCount = 0;
+  // Count and capacity are kept as end pointers: an element store cannot
+  // alias a pointer, so append loops keep them in registers.
   T* mItems = _null;
+  T* mEnd = _null;    // mItems + count
+  T* mLimit = _null;  // mItems + capacity
 };
 
 }  // namespace Orvex
