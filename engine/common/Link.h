@@ -94,9 +94,9 @@ class Link {
     --mCount;
   }
 
-  // Unlinks and deletes node.
+  // Unlinks and deletes a node of this list (a null node is reported).
   void Erase(Node* node) {
-    if (node != _null && (node->mPrev != _null || node == mHead)) {
+    if (OV_ASSERT(node != _null) && (node->mPrev != _null || node == mHead)) {
       Remove(node);
       delete node;
     }
