@@ -1,5 +1,6 @@
 #include "engine/common/String.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/common/MainThread.h"
@@ -164,7 +165,9 @@ String& String::Insert(_dword position, const _char* text, _dword n) {
       HeapFree(old);
     }
   } else {
-    if (text + n > mBuffer && text < mBuffer + mCapacity) {
+    const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(text);
+    const std::uintptr_t own = reinterpret_cast<std::uintptr_t>(mBuffer);
+    if (from < own + mCapacity * sizeof(_char) && from + n * sizeof(_char) > own) {
       // Inserting a piece of this very text: moving the tail would change it.
       const String copy(text, n);
       return Insert(position, copy.mBuffer, copy.mLength);

@@ -30,6 +30,8 @@ class String {
   String() : mBuffer(const_cast<_char*>(kEmptyText)), mLength(0), mCapacity(0) {}
   // Copies n units of text (kAll: up to its NUL). A null text is empty.
   String(const _char* text, _dword n = kAll);
+  // Explicit, so that comparisons and concatenations with a StringPtr stay
+  // unambiguous: write String s(ptr) (or String s = ptr.Str()).
   explicit String(StringPtr text) : String(text.Str()) {}
   // Copies the text; a String never shares its buffer.
   String(const String& other);
