@@ -4,6 +4,10 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "engine/common/Memory.h"
 
 using namespace Orvex;
@@ -169,6 +173,11 @@ TEST(StringEncoding, AnsiConversionsCutAtTheSize) {
 // Latin-1 on both sides of the conversion (the default code page of the
 // native build and of a Western Windows system).
 TEST(StringEncoding, AnsiLatinLettersRoundTrip) {
+#ifdef _WIN32
+  if (GetACP() != 1252) {
+    GTEST_SKIP() << "the system ANSI code page is not Western";
+  }
+#endif
   _chara bytes[8];
   StringEncoding::WideToAnsi(bytes, 8, u"caf\u00E9");
   EXPECT_EQ(std::string(bytes), "caf\xE9");
