@@ -141,10 +141,17 @@ void EmitInteger(Output& out, const Spec& spec, unsigned long long magnitude, bo
   _char* first = end;
   if (!(spec.precision == 0 && magnitude == 0)) {
     if (base == 10) {
-      do {
+      // 64-bit division is a library call on 32-bit targets: only the
+      // digits above 32 bits take that path.
+      while (magnitude > 0xFFFFFFFFull) {
         *--first = static_cast<_char>(u'0' + magnitude % 10);
         magnitude /= 10;
-      } while (magnitude != 0);
+      }
+      std::uint32_t small = static_cast<std::uint32_t>(magnitude);
+      do {
+        *--first = static_cast<_char>(u'0' + small % 10);
+        small /= 10;
+      } while (small != 0);
     } else {
       unsigned shift = base == 16 ? 4 : 3;
       do {
@@ -468,6 +475,16 @@ StringPtr StringFormatter::FormatBufferV(_char* buffer, _dword size, const _char
                                          va_list arguments) {
   FormatCount(buffer, size, format, arguments);
   return StringPtr(buffer);
+}
+
+String StringFormatter::Format(const _char* format, ...) {
+  if (!OV_ASSERT(format != _null)) return String();
+  _char buffer[_FORMAT_BUFFER_SIZE];
+  va_list arguments;
+  va_start(arguments, format);
+  _dword length = Run(buffer, _FORMAT_BUFFER_SIZE, format, &arguments);
+  va_end(arguments);
+  return String(buffer, length);
 }
 
 _dword StringFormatter::FormatCount(_char* buffer, _dword size, const _char* format, va_list arguments) {
