@@ -274,66 +274,44 @@ int ReadCount(const _char*& p, va_list* arguments, bool& fromArguments) {
   return n;
 }
 
+// Length modifiers of one unit that need no look-ahead.
+struct SimpleLength {
+  _char mUnit;
+  Length mLength;
+  int mTextWidth;
+};
+const SimpleLength kSimpleLengths[] = {
+    {u'w', Length::kDefault, 1}, {u'L', Length::kLongDouble, 0}, {u'q', Length::kLongLong, 0},
+    {u'z', Length::kSize, 0},    {u'j', Length::kIntMax, 0},     {u't', Length::kPtrDiff, 0},
+};
+
 void ParseLength(const _char*& p, Spec& spec) {
-  switch (*p) {
-    case u'h':
-      ++p;
-      spec.textWidth = -1;
-      if (*p == u'h') {
-        ++p;
-        spec.length = Length::kChar;
-      } else {
-        spec.length = Length::kShort;
-      }
-      break;
-    case u'l':
-      ++p;
-      spec.textWidth = 1;
-      if (*p == u'l') {
-        ++p;
-        spec.length = Length::kLongLong;
-      } else {
-        spec.length = Length::kLong;
-      }
-      break;
-    case u'w':
-      ++p;
-      spec.textWidth = 1;
-      break;
-    case u'L':
-      ++p;
-      spec.length = Length::kLongDouble;
-      break;
-    case u'q':
-      ++p;
+  if (*p == u'h' || *p == u'l') {
+    bool doubled = p[1] == *p;
+    spec.textWidth = *p == u'h' ? -1 : 1;
+    spec.length = *p == u'h' ? (doubled ? Length::kChar : Length::kShort)
+                             : (doubled ? Length::kLongLong : Length::kLong);
+    p += doubled ? 2 : 1;
+  } else if (*p == u'I') {
+    if (p[1] == u'6' && p[2] == u'4') {
+      p += 3;
       spec.length = Length::kLongLong;
-      break;
-    case u'z':
+    } else if (p[1] == u'3' && p[2] == u'2') {
+      p += 3;
+      spec.length = Length::kInt32;
+    } else {
       ++p;
       spec.length = Length::kSize;
-      break;
-    case u'j':
-      ++p;
-      spec.length = Length::kIntMax;
-      break;
-    case u't':
-      ++p;
-      spec.length = Length::kPtrDiff;
-      break;
-    case u'I':
-      if (p[1] == u'6' && p[2] == u'4') {
-        p += 3;
-        spec.length = Length::kLongLong;
-      } else if (p[1] == u'3' && p[2] == u'2') {
-        p += 3;
-        spec.length = Length::kInt32;
-      } else {
+    }
+  } else {
+    for (const SimpleLength& simple : kSimpleLengths) {
+      if (*p == simple.mUnit) {
         ++p;
-        spec.length = Length::kSize;
+        spec.length = simple.mLength;
+        spec.textWidth = simple.mTextWidth;
+        break;
       }
-      break;
-    default:
-      break;
+    }
   }
 }
 
