@@ -259,11 +259,9 @@ void EmitFloat(Output& out, const Spec& spec, _char conversion, double value) {
 }
 
 // Reads a width or precision: digits, or '*' taken from the arguments.
-int ReadCount(const _char*& p, va_list* arguments, bool& fromArguments) {
-  fromArguments = false;
+int ReadCount(const _char*& p, va_list* arguments) {
   if (*p == u'*') {
     ++p;
-    fromArguments = true;
     return va_arg(*arguments, int);
   }
   int n = 0;
@@ -341,8 +339,7 @@ _dword Run(_char* buffer, _dword size, const _char* format, va_list* arguments) 
         default: more = false; break;
       }
     }
-    bool fromArguments = false;
-    int width = ReadCount(p, arguments, fromArguments);
+    int width = ReadCount(p, arguments);
     if (width < 0) {
       spec.flags |= kLeft;
       width = width < -static_cast<int>(kMaxWidth) ? static_cast<int>(kMaxWidth) : -width;
@@ -350,7 +347,7 @@ _dword Run(_char* buffer, _dword size, const _char* format, va_list* arguments) 
     spec.width = static_cast<std::size_t>(width) < kMaxWidth ? static_cast<std::size_t>(width) : kMaxWidth;
     if (*p == u'.') {
       ++p;
-      spec.precision = ReadCount(p, arguments, fromArguments);
+      spec.precision = ReadCount(p, arguments);
       if (spec.precision < 0) spec.precision = -1;  // a negative '*' reads as none
     }
     ParseLength(p, spec);
