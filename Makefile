@@ -40,7 +40,8 @@ native: deps $(NATIVE)/build.ninja
 	@true
 
 native-bench: deps $(NATIVE_BENCH)/build.ninja
-	cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench
+	@# orvex_bench exists once bench/ holds a benchmark source.
+	@if ls bench/*.cpp >/dev/null 2>&1; then cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench; fi
 
 build: win
 
