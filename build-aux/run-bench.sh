@@ -6,6 +6,9 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 fail=0
+source build-aux/http-server.sh
+trap 'orvex_http_stop' EXIT
+orvex_http_start || exit 1
 if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
   build/native-bench/orvex_bench || fail=1
@@ -13,7 +16,7 @@ fi
 if [ -f build/win/orvex_bench.exe ]; then
   source build-aux/display.sh
   source build-aux/wine-env.sh
-  trap 'orvex_wine_stop; orvex_display_stop' EXIT
+  trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
   orvex_wine_start
   echo "== Windows (Wine)"
   wine build/win/orvex_bench.exe || fail=1
