@@ -13,11 +13,15 @@ orvex_wine_start
 orvex_http_start || exit 1
 
 fail=0
+REPORTS=$ROOT/build/test-reports
+rm -rf "$REPORTS"; mkdir -p "$REPORTS/win" "$REPORTS/native"
 echo "== Windows tests (Wine)"
+GTEST_OUTPUT="xml:$(winepath -w "$REPORTS/win/" 2>/dev/null)" \
 ctest --test-dir build/win --output-on-failure --no-tests=error -j 2 || fail=1
 echo "== native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+GTEST_OUTPUT="xml:$REPORTS/native/" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/native --output-on-failure --no-tests=error -j 2 || fail=1
 echo "== shipped program"
 bash build-aux/check-pe.sh build/micro-client.exe || fail=1
+python3 build-aux/test-summary.py "$REPORTS" "$fail"
 exit $fail

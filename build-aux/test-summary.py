@@ -1,0 +1,26 @@
+#!/usr/bin/env python3
+"""Sums the GoogleTest XML reports of one `make test` run into the closing
+line 'Tests: N passed, N failed, N skipped'."""
+import glob
+import sys
+import xml.etree.ElementTree as ET
+
+passed = failed = skipped = 0
+for path in glob.glob(sys.argv[1] + "/**/*.xml", recursive=True):
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError:
+        failed += 1  # a report cut short: the program died while writing it
+        continue
+    for case in root.iter("testcase"):
+        if case.find("failure") is not None or case.find("error") is not None:
+            failed += 1
+        elif case.get("status") == "notrun" or case.find("skipped") is not None or case.get("result") == "skipped":
+            skipped += 1
+        else:
+            passed += 1
+# A program that crashed leaves no report: the run still failed.
+if len(sys.argv) > 2 and sys.argv[2] != "0" and failed == 0:
+    print("a test program failed without a report (crash or check failure)")
+    failed = 1
+print(f"Tests: {passed} passed, {failed} failed, {skipped} skipped")
