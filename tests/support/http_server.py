@@ -6,7 +6,14 @@ chosen by the query of the URL, so that tests running at the same time never
 disturb each other. Standard library only.
 
     GET /gen/<size>/<seed>?<options>   <size> bytes of generated data
-    GET /_stats?id=<id>                what was sent for <id>, as JSON
+    GET /_stats?id=<id>                what was sent for <id>, as JSON, or with
+                                       format=lines as tab-separated lines:
+                                       "bytes\t<n>", "active\t<n>" (requests
+                                       still being answered), then per answered
+                                       request "request\t<status>\t<local
+                                       address>\t<Host>\t<Cookie>\t<Range>\t
+                                       <User-Agent>\t<X-Test>\t<path>" ("-"
+                                       for a missing header)
     GET /_ping                         "ok"
 
 The data of /gen/<size>/<seed> is the output of the 32-bit Mersenne Twister
@@ -97,7 +104,12 @@ class Ledger:
         self.entries = {}
 
     def entry(self, key):
-        return self.entries.setdefault(key, {"bytes": 0, "requests": [], "faulted": 0})
+        return self.entries.setdefault(key, {"bytes": 0, "requests": [], "faulted": 0,
+                                             "active": 0})
+
+    def begin(self, key):
+        with self.lock:
+            self.entry(key)["active"] += 1
 
     def add_bytes(self, key, n):
         with self.lock:
@@ -105,7 +117,9 @@ class Ledger:
 
     def add_request(self, key, record):
         with self.lock:
-            self.entry(key)["requests"].append(record)
+            e = self.entry(key)
+            e["requests"].append(record)
+            e["active"] -= 1
 
     def take_fault(self, key, times):
         """True while this id has faults left (times < 0: always)."""
@@ -119,7 +133,17 @@ class Ledger:
     def report(self, key):
         with self.lock:
             e = self.entry(key)
-            return {"id": key, "bytes": e["bytes"], "requests": list(e["requests"])}
+            return {"id": key, "bytes": e["bytes"], "active": e["active"],
+                    "requests": list(e["requests"])}
+
+    def report_lines(self, key):
+        report = self.report(key)
+        lines = ["bytes\t%d" % report["bytes"], "active\t%d" % report["active"]]
+        fields = ("status", "local", "host", "cookie", "range", "agent", "test", "path")
+        for r in report["requests"]:
+            lines.append("\t".join(["request"] + [
+                "-" if r[f] is None else str(r[f]) for f in fields]))
+        return ("\n".join(lines) + "\n").encode()
 
 
 def parse_range(header, size):
@@ -184,11 +208,17 @@ class Handler(BaseHTTPRequestHandler):
         query = {k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()}
         self.key = query.get("id", "")
         self.status = 0
+        counted = url.path not in ("/_stats", "/_ping")
+        if counted:
+            self.server.ledger.begin(self.key)
         try:
             if url.path == "/_ping":
                 self.send_small(200, b"ok\n")
             elif url.path == "/_stats":
-                body = json.dumps(self.server.ledger.report(self.key)).encode()
+                if query.get("format") == "lines":
+                    body = self.server.ledger.report_lines(self.key)
+                else:
+                    body = json.dumps(self.server.ledger.report(self.key)).encode()
                 self.send_small(200, body, [("Cache-Control", "no-store")])
             elif url.path.startswith("/gen/"):
                 self.serve_generated(url, query)
@@ -197,13 +227,15 @@ class Handler(BaseHTTPRequestHandler):
         except (BrokenPipeError, ConnectionResetError, socket.timeout):
             self.close_connection = True
         finally:
-            if url.path not in ("/_stats", "/_ping"):
+            if counted:
                 self.server.ledger.add_request(self.key, {
                     "path": self.path,
                     "host": self.headers.get("Host", ""),
                     "local": self.connection.getsockname()[0],
                     "cookie": self.headers.get("Cookie"),
                     "range": self.headers.get("Range"),
+                    "agent": self.headers.get("User-Agent"),
+                    "test": self.headers.get("X-Test"),
                     "status": self.status,
                 })
 
