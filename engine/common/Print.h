@@ -16,11 +16,28 @@ using LogSink = _bool (*)(const _char* text, void* data, _bool newline);
 // debugger output. Never allocates, never fails the caller.
 _bool PrintTrace(const _char* format, ...);
 _bool PrintError(const _char* format, ...);
+_bool PrintTraceV(const _char* format, va_list arguments);
+_bool PrintErrorV(const _char* format, va_list arguments);
 
 // True when the trace and error sinks are the same function with the same data.
 _bool SameLogSinks();
 
 // Error-class report: PrintTrace, and PrintError too when the sinks differ.
 void PrintTraceAndError(const _char* format, ...);
+
+// The print switches, all on at start: printing at all, the timestamp in
+// front of each line, and the end of line after it.
+void SetPrintEnabled(_bool enabled);
+_bool IsPrintEnabled();
+void SetPrintTimestamps(_bool enabled);
+_bool IsPrintTimestamps();
+void SetPrintNewline(_bool enabled);
+_bool IsPrintNewline();
+
+// The sink that writes to the process's standard output.
+_bool ConsoleSink(const _char* text, void* data, _bool newline);
+
+// Installs one sink (with its data) for both channels.
+void SetLogSinks(LogSink sink, void* data);
 
 }  // namespace Orvex

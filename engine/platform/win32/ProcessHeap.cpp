@@ -1,0 +1,13 @@
+#include <windows.h>
+
+#include "engine/platform/ProcessHeap.h"
+
+namespace Orvex {
+
+void* ProcessHeapAllocate(_dword bytes) { return ::HeapAlloc(::GetProcessHeap(), 0, bytes); }
+
+void ProcessHeapFree(void* pointer) {
+  if (pointer != _null) ::HeapFree(::GetProcessHeap(), 0, pointer);
+}
+
+}  // namespace Orvex
