@@ -44,12 +44,12 @@ void WorkerThread::Resume() {
 void WorkerThread::Post(WorkerTask task, void* user, _dword value) {
   if (IsStopping() || task == _null) return;
   std::lock_guard<std::mutex> hold(mLock);
-  mTasks.push_back(TaskEntry{task, user, value});
+  mTasks.Enqueue(TaskEntry{task, user, value});
 }
 
 _dword WorkerThread::PendingTasks() {
   std::lock_guard<std::mutex> hold(mLock);
-  return static_cast<_dword>(mTasks.size());
+  return mTasks.Count();
 }
 
 void WorkerThread::Stop() {
@@ -65,7 +65,7 @@ void WorkerThread::Stop() {
   if (mThread.get_id() == std::this_thread::get_id()) return;
   mThread.join();
   std::lock_guard<std::mutex> hold(mLock);
-  mTasks.clear();
+  mTasks.Clear();
   mThreadId.store(0);
 }
 
@@ -77,9 +77,9 @@ _bool WorkerThread::Sleep(_dword milliseconds) {
 
 _bool WorkerThread::TakeTask(TaskEntry& entry) {
   std::lock_guard<std::mutex> hold(mLock);
-  if (mTasks.empty()) return _false;
-  entry = mTasks.front();
-  mTasks.pop_front();
+  if (mTasks.IsEmpty()) return _false;
+  entry = mTasks.Front();
+  mTasks.Dequeue();
   return _true;
 }
 
@@ -100,7 +100,7 @@ void WorkerThread::Run() {
       if (!TakeTask(entry)) break;
       if (entry.mTask(this, entry.mUser, entry.mValue)) {
         std::lock_guard<std::mutex> hold(mLock);
-        mTasks.push_back(entry);
+        mTasks.Enqueue(entry);
       }
       if (IsStopping()) break;
     }

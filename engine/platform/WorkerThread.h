@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "engine/common/Queue.h"
 #include "engine/common/Types.h"
 
 namespace Orvex {
@@ -77,7 +77,7 @@ class WorkerThread {
   std::condition_variable mSignal;
   _bool mStarted;
   _bool mResumed;
-  std::deque<TaskEntry> mTasks;
+  Queue<TaskEntry> mTasks;
 };
 
 }  // namespace Orvex

@@ -172,6 +172,12 @@ class Handler(BaseHTTPRequestHandler):
     server_version = "OrvexTestServer/1.0"
     timeout = 120
 
+    def setup(self):
+        super().setup()
+        # Header and body go out in separate writes; without this the
+        # client's delayed acknowledgement holds each small answer back.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
     def log_message(self, format, *args):
         if self.server.verbose:
             sys.stderr.write("http_server: " + (format % args) + "\n")
@@ -307,7 +313,7 @@ class Handler(BaseHTTPRequestHandler):
         end = first + count
         if "stall" in query:
             at = int(query.get("stall_at", first))
-            if first <= at < end:
+            if first <= at < end and (at > first or "stall_at" not in query):
                 plan["stall"] = (at, int(query["stall"]) / 1000.0)
         if "cut" in query:
             cuts = sorted(int(c) for c in query["cut"].split(",") if c)

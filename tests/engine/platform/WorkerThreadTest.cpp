@@ -8,22 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/Eventually.h"
 #include "engine/platform/ThreadId.h"
 
 namespace Orvex {
 namespace {
 
-// Waits for a condition that another thread makes true; a generous limit
-// only keeps a broken build from hanging.
-template <typename Predicate>
-bool Eventually(Predicate predicate) {
-  auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!predicate()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using Testing::Eventually;
 
 struct Journal {
   std::mutex lock;
