@@ -35,6 +35,7 @@ struct Attempt {
   _bool mRangeAsked;     // a Range header went out
   _bool mRangeIgnored;   // ... and the answer was the whole resource
   _bool mOutOfMemory;
+  char mError[CURL_ERROR_SIZE];  // libcurl's reason for a failed transfer
 };
 
 long ResponseStatus(CURL* handle) {
@@ -111,6 +112,19 @@ void LogFinish(CURL* handle, long status) {
   AddressText(local, 80, localIp, localPort);
   AddressText(remote, 80, remoteIp, remotePort);
   PrintTrace(u"[WS] Web download finish : %ls <-> %ls (%d)", local, remote, static_cast<int>(status));
+}
+
+// Why an attempt failed: libcurl's reason or the HTTP status.
+void LogFailure(const WebRequest& request, CURLcode result, long status, const Attempt& attempt) {
+  if (result == CURLE_OK) {
+    if (IsSuccess(status)) return;  // reported where it was found
+    PrintTrace(u"[WS] Web download failed : %ls (HTTP status %d)", request.mUrl.Str(), static_cast<int>(status));
+    return;
+  }
+  _char reason[CURL_ERROR_SIZE];
+  StringEncoding::Utf8ToWide(reason, CURL_ERROR_SIZE,
+                             attempt.mError[0] != 0 ? attempt.mError : curl_easy_strerror(result));
+  PrintTrace(u"[WS] Web download failed : %ls (%ls)", request.mUrl.Str(), reason);
 }
 
 // Records a redirect of the request's own URL. An accepted redirect starts
@@ -221,7 +235,7 @@ _bool RunAttempt(WebRequest& request) {
   const String* redirected = state.LastRedirect(request.mUrl);
   const _char* url = redirected != _null ? redirected->Str() : request.mUrl.Str();
 
-  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false};
+  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, ""};
   if (attempt.mWorker == _null) attempt.mWorker = state.mAbortWorker;
 
   _chara urlText[kTextBytes];
@@ -235,6 +249,7 @@ _bool RunAttempt(WebRequest& request) {
   }
   curl_easy_setopt(handle, CURLOPT_COOKIE, cookie[0] != 0 ? cookie : _null);
 
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, attempt.mError);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &attempt);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -278,9 +293,11 @@ _bool RunAttempt(WebRequest& request) {
       return RunAttempt(request);
     }
     success = FinishAttempt(request, result, status, attempt);
+    if (!success && !aborted) LogFailure(request, result, status, attempt);
     if (created || request.mOwnsConnection) LogFinish(handle, status);
   }
   // The callbacks' data lives on this stack frame.
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(_null));
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(_null));
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, static_cast<void*>(_null));
   if (created) ReleaseConnection(handle);
