@@ -51,6 +51,14 @@ void ByteBuffer::Adopt(void* block, _dword n) {
   mCursor = mData;
 }
 
+void* ByteBuffer::Detach(_dword* n) {
+  void* block = mOwn != 0 ? mData : _null;
+  *n = block != _null ? mSize : 0;
+  if (block != _null) mData = _null;
+  Release();
+  return block;
+}
+
 _bool ByteBuffer::Resize(_dword n) {
   if (n == mSize) return _true;
   _dword offset = CursorOffset();

@@ -24,6 +24,9 @@ class ByteBuffer {
   _bool Attach(const void* data, _dword n, _bool copy);
   // Release, then takes over a block from HeapAllocate holding n bytes.
   void Adopt(void* block, _dword n);
+  // Gives owned data up without freeing it: the block (null when the data
+  // are not owned or there are none) and its size; the buffer is then empty.
+  void* Detach(_dword* n);
   // New size n keeping min(n, size) bytes; the cursor keeps its offset but
   // not beyond the new end. False (and unchanged) without memory.
   _bool Resize(_dword n);

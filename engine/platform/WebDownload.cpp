@@ -67,7 +67,12 @@ WorkerThread* DownloadToBuffer(StringPtr url, NamedByteBuffer* target, _dword ti
   WebRequest* request = NewRequest(url, timeout, rangeBegin, rangeEnd, connection, cookie, progress);
   if (request == _null) return _null;
   request->mTarget = target;
-  if (target != _null) target->Release();
+  if (target != _null) {
+    // Emptied now; its storage serves the new body.
+    _dword capacity = 0;
+    void* storage = target->Detach(&capacity);
+    request->mPending.Recycle(storage, capacity);
+  }
   return Start(request);
 }
 

@@ -6,6 +6,17 @@
 
 namespace Orvex {
 
+void WebPendingData::Recycle(void* block, _dword capacity) {
+  if (block == _null) return;
+  if (mData != _null || capacity == 0) {
+    HeapFree(block);
+    return;
+  }
+  mData = static_cast<_byte*>(block);
+  mSize = 0;
+  mCapacity = capacity;
+}
+
 _bool WebPendingData::Reserve(_dword n) {
   if (n <= mCapacity) return _true;
   if (n > kMaxBytes) return _false;
@@ -45,9 +56,9 @@ _bool WebPendingData::MoveTo(ByteBuffer& target) {
     return _true;
   }
   if (target.Size() == 0) {
-    // Only a block of the right size is handed over; a larger one would
-    // keep its slack for as long as the target lives.
-    if (mCapacity != mSize) {
+    // A block with much slack is not handed over: the target would keep
+    // the slack for as long as it lives.
+    if (mCapacity - mSize > mSize / 8) {
       _byte* block = static_cast<_byte*>(HeapAllocate(mSize));
       if (block == _null) return _false;
       std::memcpy(block, mData, mSize);

@@ -18,13 +18,19 @@ class WebPendingData {
   WebPendingData(const WebPendingData&) = delete;
   WebPendingData& operator=(const WebPendingData&) = delete;
 
+  // Keeps a block from HeapAllocate of `capacity` bytes as storage for the
+  // next body (a target buffer's old storage: its pages are already in
+  // use, which spares a large download the cost of fresh memory). Freed
+  // when storage is already there.
+  void Recycle(void* block, _dword capacity);
   // Makes room for n bytes in all; false without memory.
   _bool Reserve(_dword n);
   // False (nothing added) without memory or beyond kMaxBytes.
   _bool Add(const void* data, _dword n);
   void Clear();
   // Appends everything to target (handing the block over when the target
-  // is empty) and clears; false (data kept) without memory.
+  // is empty and the block has little slack) and clears; false (data
+  // kept) without memory.
   _bool MoveTo(ByteBuffer& target);
 
   _dword Size() const { return mSize; }
