@@ -31,7 +31,9 @@ WebConnection CreateConnection() {
   // Only web addresses, also for a URL the caller passes in.
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 256L * 1024L);
+  // Large reads: under Wine every socket read is costly (16 KiB reads
+  // make a loopback download ten times slower than 1 MiB reads).
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 1024L * 1024L);
   state->mHeaders = curl_slist_append(state->mHeaders, "Accept: */*");
   state->mHeaders = curl_slist_append(state->mHeaders, "Connection: Keep-Alive");
   curl_easy_setopt(handle, CURLOPT_PRIVATE, state);
