@@ -12,7 +12,7 @@ disturb each other. Standard library only.
                                        still being answered), then per answered
                                        request "request\t<status>\t<local
                                        address>\t<Host>\t<Cookie>\t<Range>\t
-                                       <User-Agent>\t<X-Test>\t<path>" ("-"
+                                       <User-Agent>\t<X-Test>\t<stall>\t<path>" ("-"
                                        for a missing header)
     GET /_ping                         "ok"
     GET /_note?key=<k>[&value=<v>]     stores <v> under <k>, or answers what is
@@ -35,7 +35,9 @@ Options (all optional):
     to=<url>              ... whose Location is <url> (any scheme), or
     hops=<n>              ... the same URL with hops=<n-1>; hops=0 serves
     status=<code>         answer <code> (404, 503 ...) with an error body
-    stall=<ms>            stop sending for <ms> milliseconds ...
+    stall=<ms>            stop sending for <ms> milliseconds (ended early
+                          when the client closes the connection; the
+                          request log tells "left" or "waited") ...
     stall_at=<offset>     ... once the body reaches this file offset (only
                           when the request starts before it; default: at
                           the start of the body)
@@ -53,6 +55,7 @@ import argparse
 import json
 import os
 import random
+import select
 import signal
 import socket
 import sys
@@ -143,7 +146,7 @@ class Ledger:
     def report_lines(self, key):
         report = self.report(key)
         lines = ["bytes\t%d" % report["bytes"], "active\t%d" % report["active"]]
-        fields = ("status", "local", "host", "cookie", "range", "agent", "test", "path")
+        fields = ("status", "local", "host", "cookie", "range", "agent", "test", "stall", "path")
         for r in report["requests"]:
             lines.append("\t".join(["request"] + [
                 "-" if r[f] is None else str(r[f]) for f in fields]))
@@ -218,6 +221,7 @@ class Handler(BaseHTTPRequestHandler):
         query = {k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()}
         self.key = query.get("id", "")
         self.status = 0
+        self.stalled = None
         counted = url.path not in ("/_stats", "/_ping", "/_note")
         if counted:
             self.server.ledger.begin(self.key)
@@ -255,6 +259,7 @@ class Handler(BaseHTTPRequestHandler):
                     "range": self.headers.get("Range"),
                     "agent": self.headers.get("User-Agent"),
                     "test": self.headers.get("X-Test"),
+                    "stall": self.stalled,
                     "status": self.status,
                 })
 
@@ -321,6 +326,27 @@ class Handler(BaseHTTPRequestHandler):
             else:
                 self.send_faulty(data, first, count, plan, chunked)
 
+    def hold(self, seconds):
+        """The stall: sends nothing for `seconds`. False when the client
+        closed the connection meanwhile."""
+        deadline = time.monotonic() + seconds
+        while True:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                self.stalled = "waited"
+                return True
+            readable, _, _ = select.select([self.connection], [], [], left)
+            if readable:
+                try:
+                    gone = self.connection.recv(1, socket.MSG_PEEK) == b""
+                except OSError:
+                    gone = True
+                if gone:
+                    self.stalled = "left"
+                    self.close_connection = True
+                    return False
+                time.sleep(min(left, 0.05))
+
     def fault_plan(self, query, first, count):
         plan = {}
         end = first + count
@@ -356,7 +382,8 @@ class Handler(BaseHTTPRequestHandler):
         data.seek(pos)
         while pos < end:
             if stall and pos >= stall[0]:
-                time.sleep(stall[1])
+                if not self.hold(stall[1]):
+                    return
                 stall = None
             n = min(step, end - pos)
             if stall and pos < stall[0]:
@@ -370,8 +397,8 @@ class Handler(BaseHTTPRequestHandler):
             pos += n
             if pause:
                 time.sleep(pause)
-        if stall:
-            time.sleep(stall[1])
+        if stall and not self.hold(stall[1]):
+            return
         if "cut" in plan:
             self.close_connection = True
             try:

@@ -93,7 +93,9 @@ inline std::vector<std::uint8_t> Bytes(const ByteBuffer& buffer) {
 // One request as the server saw it ("-" for a missing header).
 struct ServedRequest {
   int status = 0;
-  std::string local, host, cookie, range, agent, test, path;
+  std::string local, host, cookie, range, agent, test;
+  std::string stall;  // "left": the client went away during the stall
+  std::string path;
 };
 
 struct ServerLog {
@@ -129,7 +131,7 @@ inline ServerLog ReadServerLog(const std::string& id) {
     while (std::getline(parts, field, '\t')) fields.push_back(field);
     if (fields.size() == 2 && fields[0] == "bytes") log.bytes = std::atoll(fields[1].c_str());
     if (fields.size() == 2 && fields[0] == "active") log.active = std::atoi(fields[1].c_str());
-    if (fields.size() == 9 && fields[0] == "request") {
+    if (fields.size() == 10 && fields[0] == "request") {
       ServedRequest r;
       r.status = std::atoi(fields[1].c_str());
       r.local = fields[2];
@@ -138,7 +140,8 @@ inline ServerLog ReadServerLog(const std::string& id) {
       r.range = fields[5];
       r.agent = fields[6];
       r.test = fields[7];
-      r.path = fields[8];
+      r.stall = fields[8];
+      r.path = fields[9];
       log.requests.push_back(r);
     }
   }

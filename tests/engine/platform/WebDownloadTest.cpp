@@ -255,8 +255,9 @@ struct StopCase {
 TEST(WebDownloadTest, StoppingARunningDownloadDoesNotWaitForTheServer) {
   ORVEX_REQUIRE_HTTP_SERVER();
   const StopCase cases[] = {
-      // The server goes silent for a minute after 64 KiB.
-      {"stalled", "&stall=60000&stall_at=65536", true},
+      // The server goes silent for 8 s after 64 KiB: shorter than the
+      // low-speed limit, so only a prompt abort leaves during the stall.
+      {"stalled", "&stall=8000&stall_at=65536", true},
       // The server answers 404 for ever; the worker waits to retry.
       {"retrying", "&status=404", false},
   };
@@ -276,8 +277,11 @@ TEST(WebDownloadTest, StoppingARunningDownloadDoesNotWaitForTheServer) {
     worker->Stop();
     delete worker;
     if (c.stalls) {
-      // Stop came back while the server was still holding the answer.
-      EXPECT_EQ(ReadServerLog(id).active, 1);
+      // The client went away while the server was still holding the answer.
+      ASSERT_TRUE(Eventually([&] { return ReadServerLog(id).active == 0; }));
+      Testing::ServerLog log = ReadServerLog(id);
+      ASSERT_EQ(log.requests.size(), 1u);
+      EXPECT_EQ(log.requests[0].stall, "left");
       EXPECT_EQ(capture.trace.Count(u"[WS] Web download aborted at thread 0x"), 1u);
       EXPECT_LT(cell.Load(), 1.0f);
     } else {
