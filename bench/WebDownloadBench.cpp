@@ -3,15 +3,17 @@
 // - 256 MiB into memory through the engine's service against the curl
 //   command-line tool writing the same file to /dev/null (native; goal
 //   ratio >= 0.9). The Windows build reports its speed against the native
-//   figure of the same run, which the native run leaves with the server.
+//   figure of the same run (left in the bench share folder).
 // - Stop latency of a running download, flowing or stalled (goal <= 250 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "BenchData.h"
 #include "RatioTimer.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/ProgressCell.h"
@@ -49,12 +51,7 @@ std::size_t Download(const std::string& url, NamedByteBuffer& buffer, _long begi
   return cell.IsComplete() ? buffer.Size() : 0;
 }
 
-// A small text answer of the server ("" on failure).
-std::string Ask(const std::string& pathAndQuery) {
-  NamedByteBuffer buffer;
-  if (Download(Address(pathAndQuery), buffer) == 0) return "";
-  return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
-}
+constexpr const char* kNativeFigure = "web-download-native-MiBps.txt";
 
 void BM_WebDownload256MiB(benchmark::State& state) {
   if (!NeedServer(state)) return;
@@ -80,8 +77,9 @@ void BM_WebDownload256MiB(benchmark::State& state) {
   }
   const double mibs = 256.0 * double(state.iterations()) / seconds;
   state.counters["ours_MiBps"] = mibs;
-  const double native = std::atof(Ask("/_note?key=web-download-native-MiBps").c_str());
-  if (native > 0) state.counters["ratio_to_native"] = mibs / native;
+  double native = 0;
+  std::ifstream figure(OrvexBench::ShareFile(kNativeFigure));
+  if (figure >> native && native > 0) state.counters["ratio_to_native"] = mibs / native;
 #else
   const std::string command = "curl -s -f -o /dev/null '" + url + "'";
   auto reference = [&] {
@@ -92,7 +90,8 @@ void BM_WebDownload256MiB(benchmark::State& state) {
   if (ms > 0) {
     const double mibs = 256.0 * 1000.0 / ms;
     state.counters["ours_MiBps"] = mibs;
-    Ask("/_note?key=web-download-native-MiBps&value=" + std::to_string(mibs));
+    const std::string share = OrvexBench::ShareFile(kNativeFigure);
+    if (!share.empty()) std::ofstream(share) << mibs << "\n";
   }
 #endif
   if (failed) state.SkipWithError("a download failed");

@@ -6,6 +6,10 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 fail=0
+# The native run leaves figures here for the Windows run to compare with.
+export ORVEX_BENCH_SHARE=$ROOT/build/bench-share
+mkdir -p "$ORVEX_BENCH_SHARE"
+rm -f "$ORVEX_BENCH_SHARE"/*
 source build-aux/http-server.sh
 trap 'orvex_http_stop' EXIT
 orvex_http_start || exit 1
@@ -26,7 +30,7 @@ if [ -f build/win/orvex_loop_bench.exe ]; then
   if ! declare -F orvex_wine_start >/dev/null; then
     source build-aux/display.sh
     source build-aux/wine-env.sh
-    trap 'orvex_wine_stop; orvex_display_stop' EXIT
+    trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
     orvex_wine_start
   fi
   echo "== message loop idle cost (Wine)"

@@ -15,10 +15,6 @@ disturb each other. Standard library only.
                                        <User-Agent>\t<X-Test>\t<stall>\t<path>" ("-"
                                        for a missing header)
     GET /_ping                         "ok"
-    GET /_note?key=<k>[&value=<v>]     stores <v> under <k>, or answers what is
-                                       stored (404 when nothing): lets the
-                                       Windows benchmark compare itself with
-                                       the native one of the same run
 
 The data of /gen/<size>/<seed> is the output of the 32-bit Mersenne Twister
 (MT19937, seeded like std::mt19937(seed)), each word stored little-endian,
@@ -222,21 +218,12 @@ class Handler(BaseHTTPRequestHandler):
         self.key = query.get("id", "")
         self.status = 0
         self.stalled = None
-        counted = url.path not in ("/_stats", "/_ping", "/_note")
+        counted = url.path not in ("/_stats", "/_ping")
         if counted:
             self.server.ledger.begin(self.key)
         try:
             if url.path == "/_ping":
                 self.send_small(200, b"ok\n")
-            elif url.path == "/_note":
-                key = query.get("key", "")
-                if "value" in query:
-                    self.server.notes[key] = query["value"]
-                value = self.server.notes.get(key)
-                if value is None:
-                    self.send_small(404, b"no note\n")
-                else:
-                    self.send_small(200, value.encode() + b"\n")
             elif url.path == "/_stats":
                 if query.get("format") == "lines":
                     body = self.server.ledger.report_lines(self.key)
@@ -429,10 +416,8 @@ def make_servers(hosts, port, files, ledger, verbose):
                 raise
             port = 0
             continue
-        notes = {}
         for server in servers:
             server.files, server.ledger, server.verbose = files, ledger, verbose
-            server.notes = notes
         return servers
     raise OSError("no common free port for " + ", ".join(hosts))
 
