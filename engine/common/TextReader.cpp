@@ -193,9 +193,7 @@ _bool TextReader::ReadUpTo(String& out, _bool stopAtSeparator) {
   return _true;
 }
 
-_bool TextReader::ReadWord(String& out) {
-  Prepare();
-  SkipSeparators();
+_bool TextReader::ReadWordHere(String& out) {
   if (!HasUnit(CursorOffset())) {
     out = String();
     return _false;
@@ -203,14 +201,16 @@ _bool TextReader::ReadWord(String& out) {
   return ReadUpTo(out, _true);
 }
 
+_bool TextReader::ReadWord(String& out) {
+  Prepare();
+  SkipSeparators();
+  return ReadWordHere(out);
+}
+
 _bool TextReader::ReadToken(String& out) {
   Prepare();
   SkipBlanks();
-  if (!HasUnit(CursorOffset())) {
-    out = String();
-    return _false;
-  }
-  return ReadUpTo(out, _true);
+  return ReadWordHere(out);
 }
 
 _bool TextReader::ReadLine(String& out) {

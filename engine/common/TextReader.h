@@ -74,6 +74,8 @@ class TextReader : public NamedByteBuffer {
   // Reads the units from the cursor up to a line end (and a separator with
   // stopAtSeparator); false when there are none.
   _bool ReadUpTo(String& out, _bool stopAtSeparator);
+  // A word from the cursor: "" and false at the end.
+  _bool ReadWordHere(String& out);
   // Converts the bytes [offset, offset + bytes) into out.
   void Convert(_dword offset, _dword bytes, String& out);
 
