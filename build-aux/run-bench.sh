@@ -6,6 +6,10 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 fail=0
+# The native run leaves figures here for the Windows run to compare with.
+export ORVEX_BENCH_SHARE=$ROOT/build/bench-share
+mkdir -p "$ORVEX_BENCH_SHARE"
+rm -f "$ORVEX_BENCH_SHARE"/*
 if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
   build/native-bench/orvex_bench || fail=1
@@ -17,5 +21,16 @@ if [ -f build/win/orvex_bench.exe ]; then
   orvex_wine_start
   echo "== Windows (Wine)"
   wine build/win/orvex_bench.exe || fail=1
+fi
+# The message loop's idle cost, measured from outside the Windows process.
+if [ -f build/win/orvex_loop_bench.exe ]; then
+  if ! declare -F orvex_wine_start >/dev/null; then
+    source build-aux/display.sh
+    source build-aux/wine-env.sh
+    trap 'orvex_wine_stop; orvex_display_stop' EXIT
+    orvex_wine_start
+  fi
+  echo "== message loop idle cost (Wine)"
+  python3 bench/win32/message_loop_bench.py build/win/orvex_loop_bench.exe 10 || fail=1
 fi
 exit $fail
