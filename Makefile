@@ -10,7 +10,7 @@ NATIVE_BENCH := $(BUILD)/native-bench
 JOBS := $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all build test run bench deps win native native-bench clean
+.PHONY: all build test run bench deps win native native-bench clean fuzz
 
 all: build
 
@@ -40,7 +40,8 @@ native: deps $(NATIVE)/build.ninja
 	@true
 
 native-bench: deps $(NATIVE_BENCH)/build.ninja
-	cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench
+	@# orvex_bench exists once bench/ holds a benchmark source.
+	@if ls bench/*.cpp >/dev/null 2>&1; then cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench; fi
 
 build: win
 
@@ -52,6 +53,12 @@ run: win
 
 bench: win native-bench
 	@bash build-aux/run-bench.sh
+
+# Longer fuzzing on demand (make test runs a short pass): FUZZ_TIME seconds.
+FUZZ_TIME ?= 600
+fuzz: native
+	cd $(NATIVE)/fuzz && ../decompress_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	  -rss_limit_mb=2048 decompress-corpus decompress-seeds
 
 clean:
 	rm -rf $(WIN) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe

@@ -18,4 +18,15 @@ if [ -f build/win/orvex_bench.exe ]; then
   echo "== Windows (Wine)"
   wine build/win/orvex_bench.exe || fail=1
 fi
+# The message loop's idle cost, measured from outside the Windows process.
+if [ -f build/win/orvex_loop_bench.exe ]; then
+  if ! declare -F orvex_wine_start >/dev/null; then
+    source build-aux/display.sh
+    source build-aux/wine-env.sh
+    trap 'orvex_wine_stop; orvex_display_stop' EXIT
+    orvex_wine_start
+  fi
+  echo "== message loop idle cost (Wine)"
+  python3 bench/win32/message_loop_bench.py build/win/orvex_loop_bench.exe 10 || fail=1
+fi
 exit $fail

@@ -16,6 +16,12 @@ orvex_wine_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.orvex-ready"
   fi
+  if [ ! -f "$WINEPREFIX/.orvex-unmanaged" ]; then
+    # Xvfb runs no window manager, and Wine waits two seconds for one each
+    # time a captioned top-level window is hidden; unmanaged windows do not.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 &&
+      touch "$WINEPREFIX/.orvex-unmanaged"
+  fi
 }
 
 orvex_wine_start() {

@@ -141,10 +141,17 @@ void EmitInteger(Output& out, const Spec& spec, unsigned long long magnitude, bo
   _char* first = end;
   if (!(spec.precision == 0 && magnitude == 0)) {
     if (base == 10) {
-      do {
+      // 64-bit division is a library call on 32-bit targets: only the
+      // digits above 32 bits take that path.
+      while (magnitude > 0xFFFFFFFFull) {
         *--first = static_cast<_char>(u'0' + magnitude % 10);
         magnitude /= 10;
-      } while (magnitude != 0);
+      }
+      std::uint32_t small = static_cast<std::uint32_t>(magnitude);
+      do {
+        *--first = static_cast<_char>(u'0' + small % 10);
+        small /= 10;
+      } while (small != 0);
     } else {
       unsigned shift = base == 16 ? 4 : 3;
       do {
@@ -252,11 +259,9 @@ void EmitFloat(Output& out, const Spec& spec, _char conversion, double value) {
 }
 
 // Reads a width or precision: digits, or '*' taken from the arguments.
-int ReadCount(const _char*& p, va_list* arguments, bool& fromArguments) {
-  fromArguments = false;
+int ReadCount(const _char*& p, va_list* arguments) {
   if (*p == u'*') {
     ++p;
-    fromArguments = true;
     return va_arg(*arguments, int);
   }
   int n = 0;
@@ -267,66 +272,44 @@ int ReadCount(const _char*& p, va_list* arguments, bool& fromArguments) {
   return n;
 }
 
+// Length modifiers of one unit that need no look-ahead.
+struct SimpleLength {
+  _char mUnit;
+  Length mLength;
+  int mTextWidth;
+};
+const SimpleLength kSimpleLengths[] = {
+    {u'w', Length::kDefault, 1}, {u'L', Length::kLongDouble, 0}, {u'q', Length::kLongLong, 0},
+    {u'z', Length::kSize, 0},    {u'j', Length::kIntMax, 0},     {u't', Length::kPtrDiff, 0},
+};
+
 void ParseLength(const _char*& p, Spec& spec) {
-  switch (*p) {
-    case u'h':
-      ++p;
-      spec.textWidth = -1;
-      if (*p == u'h') {
-        ++p;
-        spec.length = Length::kChar;
-      } else {
-        spec.length = Length::kShort;
-      }
-      break;
-    case u'l':
-      ++p;
-      spec.textWidth = 1;
-      if (*p == u'l') {
-        ++p;
-        spec.length = Length::kLongLong;
-      } else {
-        spec.length = Length::kLong;
-      }
-      break;
-    case u'w':
-      ++p;
-      spec.textWidth = 1;
-      break;
-    case u'L':
-      ++p;
-      spec.length = Length::kLongDouble;
-      break;
-    case u'q':
-      ++p;
+  if (*p == u'h' || *p == u'l') {
+    bool doubled = p[1] == *p;
+    spec.textWidth = *p == u'h' ? -1 : 1;
+    spec.length = *p == u'h' ? (doubled ? Length::kChar : Length::kShort)
+                             : (doubled ? Length::kLongLong : Length::kLong);
+    p += doubled ? 2 : 1;
+  } else if (*p == u'I') {
+    if (p[1] == u'6' && p[2] == u'4') {
+      p += 3;
       spec.length = Length::kLongLong;
-      break;
-    case u'z':
+    } else if (p[1] == u'3' && p[2] == u'2') {
+      p += 3;
+      spec.length = Length::kInt32;
+    } else {
       ++p;
       spec.length = Length::kSize;
-      break;
-    case u'j':
-      ++p;
-      spec.length = Length::kIntMax;
-      break;
-    case u't':
-      ++p;
-      spec.length = Length::kPtrDiff;
-      break;
-    case u'I':
-      if (p[1] == u'6' && p[2] == u'4') {
-        p += 3;
-        spec.length = Length::kLongLong;
-      } else if (p[1] == u'3' && p[2] == u'2') {
-        p += 3;
-        spec.length = Length::kInt32;
-      } else {
+    }
+  } else {
+    for (const SimpleLength& simple : kSimpleLengths) {
+      if (*p == simple.mUnit) {
         ++p;
-        spec.length = Length::kSize;
+        spec.length = simple.mLength;
+        spec.textWidth = simple.mTextWidth;
+        break;
       }
-      break;
-    default:
-      break;
+    }
   }
 }
 
@@ -356,8 +339,7 @@ _dword Run(_char* buffer, _dword size, const _char* format, va_list* arguments) 
         default: more = false; break;
       }
     }
-    bool fromArguments = false;
-    int width = ReadCount(p, arguments, fromArguments);
+    int width = ReadCount(p, arguments);
     if (width < 0) {
       spec.flags |= kLeft;
       width = width < -static_cast<int>(kMaxWidth) ? static_cast<int>(kMaxWidth) : -width;
@@ -365,7 +347,7 @@ _dword Run(_char* buffer, _dword size, const _char* format, va_list* arguments) 
     spec.width = static_cast<std::size_t>(width) < kMaxWidth ? static_cast<std::size_t>(width) : kMaxWidth;
     if (*p == u'.') {
       ++p;
-      spec.precision = ReadCount(p, arguments, fromArguments);
+      spec.precision = ReadCount(p, arguments);
       if (spec.precision < 0) spec.precision = -1;  // a negative '*' reads as none
     }
     ParseLength(p, spec);
@@ -468,6 +450,16 @@ StringPtr StringFormatter::FormatBufferV(_char* buffer, _dword size, const _char
                                          va_list arguments) {
   FormatCount(buffer, size, format, arguments);
   return StringPtr(buffer);
+}
+
+String StringFormatter::Format(const _char* format, ...) {
+  if (!OV_ASSERT(format != _null)) return String();
+  _char buffer[_FORMAT_BUFFER_SIZE];
+  va_list arguments;
+  va_start(arguments, format);
+  _dword length = Run(buffer, _FORMAT_BUFFER_SIZE, format, &arguments);
+  va_end(arguments);
+  return String(buffer, length);
 }
 
 _dword StringFormatter::FormatCount(_char* buffer, _dword size, const _char* format, va_list arguments) {

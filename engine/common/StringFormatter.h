@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 
+#include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
 
@@ -26,6 +27,10 @@ class StringFormatter {
   // The same, for forwarding from variadic callers.
   static StringPtr FormatBufferV(_char* buffer, _dword size, const _char* format,
                                  va_list arguments);
+
+  // Formats into an 8,192-unit buffer (output beyond 8,191 units is cut)
+  // and returns the text as a String.
+  static String Format(const _char* format, ...);
 
   // Formats into `buffer` like FormatBufferV and returns the number of units
   // written before the NUL (0 on a contract violation).

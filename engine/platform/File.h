@@ -30,6 +30,9 @@ class File {
   _bool IsOpen() const { return mHandle != _null; }
 
  private:
+  // Writes n > 0 bytes through the open handle; `done` receives the count.
+  _bool WriteHandle(const void* buffer, _dword n, _dword& done);
+
   _handle mHandle = _null;
 };
 

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "engine/common/Assert.h"
 #include "engine/platform/File.h"
 #include "engine/platform/posix/Utf8Text.h"
 
@@ -56,24 +55,15 @@ _bool File::Create(StringPtr path) {
   return _true;
 }
 
-_bool File::Write(const void* buffer, _dword n, _dword* written) {
-  if (written != _null) *written = 0;
-  if (n == 0) return _true;
-  if (mHandle == _null) return _false;
-  if (!OV_ASSERT(buffer != _null)) return _false;
+_bool File::WriteHandle(const void* buffer, _dword n, _dword& done) {
   const char* bytes = static_cast<const char*>(buffer);
-  _dword done = 0;
   while (done < n) {
     ssize_t count = ::write(DescriptorOf(mHandle), bytes + done, n - done);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
+    if (count <= 0) return done > 0;
     done += static_cast<_dword>(count);
   }
-  if (written != _null) {
-    *written = done;
-    return done == n || done > 0;
-  }
-  return done == n;
+  return _true;
 }
 
 void File::Close() {

@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include "engine/common/Assert.h"
 #include "engine/platform/File.h"
 #include "engine/platform/win32/WideText.h"
 
@@ -48,18 +47,11 @@ _bool File::Create(StringPtr path) {
   return _true;
 }
 
-_bool File::Write(const void* buffer, _dword n, _dword* written) {
-  if (written != _null) *written = 0;
-  if (n == 0) return _true;
-  if (mHandle == _null) return _false;
-  if (!OV_ASSERT(buffer != _null)) return _false;
-  DWORD done = 0;
-  BOOL ok = ::WriteFile(mHandle, buffer, n, &done, nullptr);
-  if (written != _null) {
-    *written = done;
-    return ok != FALSE;
-  }
-  return ok != FALSE && done == n;
+_bool File::WriteHandle(const void* buffer, _dword n, _dword& done) {
+  DWORD count = 0;
+  BOOL ok = ::WriteFile(mHandle, buffer, n, &count, nullptr);
+  done = count;
+  return ok != FALSE;
 }
 
 void File::Close() {

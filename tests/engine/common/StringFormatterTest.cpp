@@ -62,6 +62,16 @@ TEST(StringFormatter, CutsAtSizeMinusOneAndNeverWritesPastIt) {
   EXPECT_EQ(std::u16string(), StringFormatter::FormatBuffer(one, 1, u"%d", 5).Str());
 }
 
+TEST(StringFormatter, FormatGivesAStringCutAt8191Units) {
+  String text = StringFormatter::Format(u"%ls-%d", u"id", 42);
+  EXPECT_EQ(std::u16string(u"id-42"), text.Str());
+  std::u16string longText(9000, u'z');
+  String cut = StringFormatter::Format(u"<%ls>", longText.c_str());
+  ASSERT_EQ(8191u, cut.Length());
+  EXPECT_EQ(u'<', cut[0]);
+  EXPECT_EQ(u'z', cut[8190]);
+}
+
 TEST(StringFormatter, HugeWidthAndPrecisionStayInsideTheBuffer) {
   _char buffer[16];
   EXPECT_EQ(std::u16string(15, u' '), StringFormatter::FormatBuffer(buffer, 16, u"%999999999d", 1).Str());
@@ -89,4 +99,6 @@ TEST(StringFormatter, ContractViolationsAreReportedAndLeaveAnEmptyText) {
   EXPECT_EQ(std::u16string(), StringFormatter::FormatBuffer(buffer, 8, nullptr).Str());
   EXPECT_EQ(3u, log.error.Count(u"Assertion Failed : buffer != _null && length != 0 && format != _null\r\n"));
   EXPECT_EQ(0u, log.error.Count(u"arguments != _null"));
+  EXPECT_TRUE(StringFormatter::Format(nullptr).IsEmpty());
+  EXPECT_EQ(1u, log.error.Count(u"Assertion Failed : format != _null\r\n"));
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the Authenticode test files from a PE file:
+#   unsigned.exe  the input as it is
+#   signed.exe    signed with a throw-away self-signed certificate
+#   tampered.exe  signed.exe with one code byte changed after signing
+#   signer.txt    the certificate's common name
+# Usage: make-signed-fixtures.sh INPUT.exe OUTPUT-DIRECTORY
+set -euo pipefail
+in=$1
+out=$2
+signer="Orvex Test Publisher"
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -sha256 \
+  -subj "/CN=$signer/O=Orvex Tests" \
+  -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" \
+  -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+
+cp -f "$in" "$out/unsigned.exe"
+rm -f "$work/signed.exe"
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -h sha256 \
+  -n "Orvex signed sample" -in "$out/unsigned.exe" -out "$work/signed.exe" >/dev/null
+
+# Change one byte in the middle of the first section's raw data.
+python3 - "$work/signed.exe" "$work/tampered.exe" <<'PY'
+import struct, sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+pe = struct.unpack_from('<I', data, 0x3C)[0]
+sections = pe + 24 + struct.unpack_from('<H', data, pe + 20)[0]
+size, offset = struct.unpack_from('<II', data, sections + 16)
+data[offset + size // 2] ^= 0xFF
+open(sys.argv[2], 'wb').write(data)
+PY
+
+mv -f "$work/signed.exe" "$out/signed.exe"
+mv -f "$work/tampered.exe" "$out/tampered.exe"
+printf '%s' "$signer" > "$out/signer.txt"

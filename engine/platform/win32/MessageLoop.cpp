@@ -1,0 +1,33 @@
+#include "engine/platform/win32/MessageLoop.h"
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/win32/WebAccelerator.h"
+
+namespace Orvex {
+
+_dword MessageLoop::IdleSleep(HWND window, _bool busy) {
+  if (::IsIconic(window)) return 200;
+  if (::GetForegroundWindow() != window) return 20;
+  return busy ? 10 : 0;
+}
+
+_bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
+  _dword last = Clock::Tick();
+  MSG message;
+  for (;;) {
+    if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) return _true;
+      // The page sees the key first; the message is dispatched in any case.
+      if (message.message == WM_KEYDOWN) WebAccelerator::Offer(message);
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+      continue;
+    }
+    const _dword now = Clock::Tick();
+    if (idle != nullptr && !idle(now - last)) return _false;
+    ::SleepEx(IdleSleep(window, busy), TRUE);
+    last = now;
+  }
+}
+
+}  // namespace Orvex

@@ -1,0 +1,10 @@
+#include "launcher/core/LoopState.h"
+
+namespace Orvex {
+
+LoopState& LoopState::Get() {
+  static LoopState sLoopState;
+  return sLoopState;
+}
+
+}  // namespace Orvex

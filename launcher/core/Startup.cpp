@@ -1,0 +1,97 @@
+#include "launcher/core/Startup.h"
+
+#include "engine/common/Path.h"
+#include "engine/common/StringEncoding.h"
+#include "engine/platform/ProcessInfo.h"
+#include "launcher/core/EnvironmentMarkers.h"
+#include "launcher/core/LauncherState.h"
+
+namespace Orvex {
+
+namespace {
+const _dword kCommandLineUnits = 1024;
+const _dword kPathBufferUnits = 1024;
+}  // namespace
+
+void StoreCommandLine(LauncherState& state, const _chara* ansiCmdLine) {
+  _char cmd[kCommandLineUnits];
+  StringEncoding::AnsiToWide(cmd, kCommandLineUnits, ansiCmdLine != _null ? ansiCmdLine : "");
+  state.mCmd = cmd;
+}
+
+void StoreProgramName(LauncherState& state) {
+  _char path[kPathBufferUnits];
+  ProgramPath(path, kPathBufferUnits);
+  state.mExeName = PathFileName(path, _false, _true);
+  CurrentDirectory(path, kPathBufferUnits);
+  state.mStartupDirectory = path;
+}
+
+StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
+  // 1. The command line.
+  StoreCommandLine(state, ansiCmdLine);
+
+  // 2. The program's name and the start-up directory.
+  StoreProgramName(state);
+
+  // 3. Plug-in registration check: register the NPAPI plug-in entry when it
+  //    is missing, then the OCX when it is not registered (desktop
+  //    integration).
+
+  // 4. Point the frame table's main-window slot at the main window record
+  //    (main window).
+
+  // 5. Take the script manager from the kernel or create the Lua script
+  //    manager ("[KL] Lua ScriptManager Created"); register the _Launcher
+  //    and _LauncherButton classes, the global _launcher, _info and print
+  //    (script host and launcher script object).
+
+  // 6. The environment markers, inherited by every process started from here.
+  SetEnvironmentMarkers();
+
+  // 7. Frame window 0: 800 x 600 at (0, 0), kind 0, titled mTitle (frame
+  //    windows).
+
+  // 8. The launcher's hooks: game window creation and destruction, the main
+  //    window's message, idle and command handlers, the frame windows'
+  //    message and button handlers.
+
+  // 9. Run config.lua, then launcher.lua (decompressed when it carries the
+  //    compressed-data signature); the embedded resource wins over a file in
+  //    the current directory; neither is no error.
+
+  // 10. mAbort set by a script: destroy the script manager and leave with
+  //     kScriptsAborted (no window shown, no directory touched).
+  if (state.mAbort) return StartupOutcome::kScriptsAborted;
+
+  // 11. Integrity check of the program's own file; on failure an error box
+  //     and kIntegrityFailed.
+
+  // 12. Frame window 6 (copy progress), when it exists: show it at 0.95 in
+  //     copy mode, 0.99 in delete mode.
+
+  // 13. mAppAutoStart: write the autorun entry named mTitle.
+
+  // 14. Choose and enter the data directory (mUseCurrentPath, install.inf,
+  //     migration of an old "data" folder).
+
+  // 15. Logging from mc.cfg's first line ("mclog"), never while debugged:
+  //     the console sink for both channels when "[ORVEX-DEBUG]" is "YES",
+  //     otherwise OpenLogFiles("mc%d" of the process id).
+
+  // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2),
+  //     2 delete.
+
+  // 17. Exit state still 0: the protected-store move when frame window 6
+  //     exists, the program copied to "<data>\\<mFileName>.exe", the desktop
+  //     shortcut, mcconfig.ini.
+
+  // 18. mMcType 1: frame window 0 gets the program icon and mTitle; page -1
+  //     navigates to mFirstPageURL; the hall download when mHallURL is set.
+
+  // 19. Frame window 6, when it exists: progress 1.0, 50 ms, destroyed.
+
+  return StartupOutcome::kRun;
+}
+
+}  // namespace Orvex

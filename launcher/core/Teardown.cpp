@@ -1,0 +1,25 @@
+#include "launcher/core/Teardown.h"
+
+#include "launcher/core/LauncherState.h"
+
+namespace Orvex {
+
+void RunTeardown(LauncherState& state) {
+  // 1. Main window, when it exists: remove its tray icon (id 0), unregister
+  //    hot key 0, call its destruction hook, destroy it.
+
+  // 2. Remove an attached game page from mPages, then destroy every page.
+
+  // 3. A plug-in still unregistered, exit state 1 and frame window 4
+  //    present: show frame window 4 and, when frame window 0 exists, pump
+  //    messages (no idle handler, watching frame window 0) until quit; when
+  //    frame window 0 is missing, this pump and step 4 are skipped.
+
+  // 4. Destroy frame window 0 (destruction hook, then the window).
+
+  // 5. Delete the IM window and the video window objects.
+
+  // 6. Destroy the script manager, then uninitialise COM.
+}
+
+}  // namespace Orvex

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "launcher/core/LauncherMain.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/core/Startup.h"
+
+using namespace Orvex;
+
+TEST(Startup, CommandLineIsConvertedAndLimitedTo1023Units) {
+  LauncherState& state = LauncherState::Get();
+  StoreCommandLine(state, "/noshortcut \"C:\\Games\\My Game\" /copy");
+  EXPECT_EQ(std::u16string(u"/noshortcut \"C:\\Games\\My Game\" /copy"), state.mCmd.Str());
+
+  std::string longLine(3000, 'a');
+  StoreCommandLine(state, longLine.c_str());
+  EXPECT_EQ(1023u, state.mCmd.Length());
+
+  StoreCommandLine(state, nullptr);
+  EXPECT_TRUE(state.mCmd.IsEmpty());
+}
+
+TEST(Startup, ProgramNameKeepsItsExtensionAndTheStartupDirectoryIsCurrent) {
+  LauncherState& state = LauncherState::Get();
+  StoreProgramName(state);
+  EXPECT_EQ(std::u16string(u"launcher_tests.exe"), state.mExeName.Str());
+  wchar_t current[MAX_PATH];
+  ::GetCurrentDirectoryW(MAX_PATH, current);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(current)), state.mStartupDirectory.Str());
+}
+
+// A normal run ends with 0; a script's abort ends start-up with 1.
+TEST(Startup, ExitCodes) {
+  LauncherState& state = LauncherState::Get();
+  EXPECT_EQ(0, LauncherMain(nullptr, "", SW_SHOWNORMAL));
+  state.mAbort = true;
+  EXPECT_EQ(1, LauncherMain(nullptr, "", SW_SHOWNORMAL));
+  state.mAbort = false;
+}

@@ -1,0 +1,116 @@
+#pragma once
+
+// Test helpers that start real processes: one with its standard output
+// collected through a pipe, one under a debug loop of our own that collects
+// what the child sends to the debugger output.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace Orvex::Testing {
+
+// A path of the build tree (a Unix path) as Wine's Z: drive shows it.
+inline std::wstring BuildPath(const char* unixPath) {
+  std::wstring path = L"Z:";
+  for (const char* p = unixPath; *p != 0; ++p) path += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+  return path;
+}
+
+struct ProcessResult {
+  bool started = false;
+  DWORD exitCode = 0xFFFFFFFF;
+  std::string output;                    // standard output (RunCollectingOutput)
+  std::vector<std::wstring> debugTexts;  // one entry per debugger output call (RunUnderDebugger)
+};
+
+inline ProcessResult RunCollectingOutput(std::wstring commandLine) {
+  ProcessResult result;
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
+  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = writeEnd;
+  startup.hStdInput = nullptr;
+  PROCESS_INFORMATION process = {};
+  result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                    nullptr, nullptr, &startup, &process) != FALSE;
+  ::CloseHandle(writeEnd);
+  if (result.started) {
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) result.output.append(chunk, got);
+    ::WaitForSingleObject(process.hProcess, 60000);
+    ::GetExitCodeProcess(process.hProcess, &result.exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+  ::CloseHandle(readEnd);
+  return result;
+}
+
+// Runs the program as the only debuggee of this thread until it exits.
+inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
+  ProcessResult result;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                                    nullptr, nullptr, &startup, &process) != FALSE;
+  if (!result.started) return result;
+  for (bool running = true; running;) {
+    DEBUG_EVENT event = {};
+    if (!::WaitForDebugEvent(&event, 60000)) break;
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr) ::CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) ::CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case OUTPUT_DEBUG_STRING_EVENT: {
+        const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
+        std::wstring text;
+        if (info.fUnicode) {
+          std::vector<wchar_t> units(info.nDebugStringLength + 1u, 0);
+          ::ReadProcessMemory(process.hProcess, info.lpDebugStringData, units.data(),
+                              info.nDebugStringLength * sizeof(wchar_t), nullptr);
+          text.assign(units.data());
+        } else {
+          std::vector<char> bytes(info.nDebugStringLength + 1u, 0);
+          ::ReadProcessMemory(process.hProcess, info.lpDebugStringData, bytes.data(), info.nDebugStringLength,
+                              nullptr);
+          for (const char* p = bytes.data(); *p != 0; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        }
+        result.debugTexts.push_back(text);
+        break;
+      }
+      case EXCEPTION_DEBUG_EVENT:
+        // The loader's initial breakpoint is ours; every other exception is
+        // the program's own to handle.
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+          status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        result.exitCode = event.u.ExitProcess.dwExitCode;
+        running = false;
+        break;
+      default:
+        break;
+    }
+    ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return result;
+}
+
+}  // namespace Orvex::Testing

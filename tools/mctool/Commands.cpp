@@ -1,0 +1,46 @@
+#include "tools/mctool/Commands.h"
+
+#include <cstdio>
+
+#include "tools/mctool/ToolText.h"
+
+namespace Orvex {
+
+const std::vector<ToolCommand>& ToolCommands() {
+  static const std::vector<ToolCommand> kCommands = {
+      {"digest", "FILE", "print the digest text of FILE (32 hexadecimal digits)", RunDigestCommand},
+      {"compress", "--zip|--7z IN OUT", "write the compressed form of IN to OUT", RunCompressCommand},
+      {"decompress", "IN OUT", "write the plain data of IN to OUT (plain IN is copied)", RunDecompressCommand},
+  };
+  return kCommands;
+}
+
+const ToolCommand* FindToolCommand(const std::u16string& name) {
+  for (const ToolCommand& command : ToolCommands()) {
+    if (name == ToolText(command.mName)) {
+      return &command;
+    }
+  }
+  return nullptr;
+}
+
+int ToolError(int code, const std::string& message) {
+  std::fprintf(stderr, "mctool: %s\n", message.c_str());
+  return code;
+}
+
+int ToolUsageError(const ToolCommand& command) {
+  std::fprintf(stderr, "usage: mctool %s %s\n", command.mName, command.mUsage);
+  return kToolUsage;
+}
+
+void PrintToolHelp() {
+  std::printf("usage: mctool COMMAND ARGUMENTS\n\n");
+  for (const ToolCommand& command : ToolCommands()) {
+    std::printf("  mctool %s %s\n      %s\n", command.mName, command.mUsage, command.mSummary);
+  }
+  std::printf("  mctool --help\n      show this text\n\n");
+  std::printf("Exit status: 0 done, 1 failed (OUT is left as it was), 2 wrong arguments.\n");
+}
+
+}  // namespace Orvex
