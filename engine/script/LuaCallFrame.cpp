@@ -206,18 +206,27 @@ _dword LuaScriptManager::ReturnDouble(_double value) {
 }
 
 _dword LuaScriptManager::ReturnString(StringPtr value) {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
+  // Converted before the call ends: the text may be one of the call's own
+  // argument texts, which ending the call releases.
   _dword length = 0;
   _bool cut = _false;
-  StringEncoding::WideToUtf8(mUtf8Scratch, mUtf8Scratch != _null ? kUtf8ScratchBytes : 0, value.Str(), -1,
-                             &length, &cut);
-  if (mUtf8Scratch != _null && !cut) {
+  _chara* whole = _null;
+  if (mUtf8Scratch != _null) {
+    StringEncoding::WideToUtf8(mUtf8Scratch, kUtf8ScratchBytes, value.Str(), -1, &length, &cut);
+  }
+  if (mUtf8Scratch == _null || cut) whole = StringEncoding::WideToUtf8(_null, 0, value.Str(), -1, &length);
+  CallFrame ended;
+  if (!EndCall(ended)) {
+    HeapFree(whole);
+    return 0;
+  }
+  if (whole != _null) {
+    lua_pushlstring(ended.mState, whole, length);
+    HeapFree(whole);
+  } else if (mUtf8Scratch != _null && !cut) {
     lua_pushlstring(ended.mState, mUtf8Scratch, length);
   } else {
-    _chara* text = StringEncoding::WideToUtf8(_null, 0, value.Str(), -1, &length);
-    lua_pushlstring(ended.mState, text != _null ? text : "", text != _null ? length : 0);
-    HeapFree(text);
+    lua_pushstring(ended.mState, "");
   }
   return 1;
 }

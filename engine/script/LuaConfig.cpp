@@ -248,8 +248,9 @@ LuaConfig::Node* LuaConfig::FreezeTable(lua_State* state, int index, _dword dept
     Element element;
     lua_rawgeti(state, index, int(i));
     const _bool frozen = FreezeValue(state, -1, &element.mType, element.mValue, &element.mNode, depth);
+    const _bool failedTable = !frozen && lua_type(state, -1) == LUA_TTABLE;
     lua_pop(state, 1);
-    if (!frozen && element.mType == kNode) {
+    if (failedTable) {
       delete node;
       return _null;
     }

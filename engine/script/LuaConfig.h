@@ -20,15 +20,15 @@ namespace Orvex {
 //   endian), 3 string (int32 slot number), 4 nested node.
 class LuaConfig {
  public:
-  static const _byte kNil = 0;
-  static const _byte kBoolean = 1;
-  static const _byte kNumber = 2;
-  static const _byte kString = 3;
-  static const _byte kNode = 4;
-  static const _dword kEntryKeyType = 16;
-  static const _dword kEntryValueType = 21;
+  static constexpr _byte kNil = 0;
+  static constexpr _byte kBoolean = 1;
+  static constexpr _byte kNumber = 2;
+  static constexpr _byte kString = 3;
+  static constexpr _byte kNode = 4;
+  static constexpr _dword kEntryKeyType = 16;
+  static constexpr _dword kEntryValueType = 21;
   // Nesting deeper than this is refused (reading and freezing).
-  static const _dword kMaxDepth = 100;
+  static constexpr _dword kMaxDepth = 100;
 
   struct Node;
   struct Element {

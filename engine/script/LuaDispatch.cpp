@@ -70,7 +70,9 @@ int LuaScriptManager::GetterDispatch(lua_State* state) {
   if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) return 0;  // 3: proxy metatable
   lua_rawgeti(state, 3, kAnchorSlot);                                              // 4: anchor
   ProxyAnchor* anchor = AnchorAt(state, 4);
-  if (anchor == _null || anchor->mObject == _null) return 0;
+  if (anchor == _null) return 0;
+  // The class's methods and constants stay visible on the proxy of a
+  // destroyed object (its methods then do nothing); its accessors do not.
   if (anchor->mOwnTable != 0) {
     lua_rawgeti(state, 3, kOwnTableSlot);
     if (lua_type(state, -1) != LUA_TTABLE) return 0;
@@ -85,6 +87,7 @@ int LuaScriptManager::GetterDispatch(lua_State* state) {
   if (!lua_isnil(state, -1)) return 1;
   lua_pop(state, 1);
 
+  if (anchor->mObject == _null) return 0;
   _bool catchAll = _false;
   PushAccessorOf(state, KeyOf(state), _false, &catchAll);
   if (lua_type(state, -1) != LUA_TFUNCTION) return 0;

@@ -123,7 +123,9 @@ ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject
   lua_settop(state, proxy);
   binding->mAnchor = anchor;
 
+  lua_pushvalue(state, proxy);
   SetObjectEntry(state, record.mObjectsRef, object);
+  lua_pushvalue(state, proxy);
   SetObjectEntry(state, record.mOwnedRef, object);
   lua_settop(state, top);
   return object;

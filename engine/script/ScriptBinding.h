@@ -13,7 +13,7 @@ class ScriptObject;
 // is gone or its proxy was given up), so script-side code can tell a proxy
 // from any other table without touching a destroyed object.
 struct ProxyAnchor {
-  static const _dword kMarker = 0x00545053;
+  static constexpr _dword kMarker = 0x00545053;
   _dword mMarker;
   ScriptObject* mObject;
   _byte mOwnTable;

@@ -13,9 +13,8 @@ ScriptObject::ScriptObject(const _chara* className, _bool ownTable) {
 
 ScriptObject::~ScriptObject() {
   if (mBinding == _null) return;
-  IScriptManager* manager = gKernel->GetScriptManager();
-  if (manager != _null && mBinding->mManager == manager) {
-    manager->UnbindObject(this);
+  if (mBinding->mManager != _null) {
+    mBinding->mManager->UnbindObject(this);
   } else {
     // The manager that bound the object is gone: nothing script-side is left.
     delete mBinding;
