@@ -16,15 +16,14 @@ const _dword kUtf8ScratchBytes = 1024;
 
 }  // namespace
 
-LuaScriptManager::CallFrame* LuaScriptManager::TopFrame() {
-  return mFrames.IsEmpty() ? _null : &mFrames.Top();
-}
+_bool LuaScriptManager::GrowFrames() { return mFrames.Add(CallFrame()) != Array<CallFrame>::kNoIndex; }
 
 ScriptFunction LuaScriptManager::BeginCall(ScriptFunction function) {
-  CallFrame frame;
-  frame.mState = mLuaState;
-  frame.mCount = mLuaState != _null ? lua_gettop(mLuaState) : 0;
-  mFrames.Push(frame);
+  CallFrame* frame = PushFrame();
+  if (frame != _null) {
+    frame->mState = mLuaState;
+    frame->mCount = mLuaState != _null ? lua_gettop(mLuaState) : 0;
+  }
   if (function == _null && mLuaState != _null) {
     function = reinterpret_cast<ScriptFunction>(lua_touserdata(mLuaState, lua_upvalueindex(1)));
   }
@@ -38,6 +37,7 @@ ScriptObject* LuaScriptManager::GetSelf(_long reserved, _bool peek) {
   ScriptObject* self = ObjectAt(frame->mState, 1);
   if (self != _null && !peek) {
     frame->mSelf = self;
+    frame->mSelfIndex = 1;
     frame->mBase = 2;
     frame->mCount = lua_gettop(frame->mState) - 1;
   }
@@ -95,7 +95,7 @@ StringPtr LuaScriptManager::GetArgString(_dword argument) {
   _bool allocated = _false;
   _char* text = ConvertToText(state, index, buffer, kTextBufferUnits, &allocated);
   PendingText pending;
-  pending.mDepth = mFrames.Length();
+  pending.mDepth = mDepth;
   if (allocated) {
     pending.mText = text;
     pending.mPooled = _false;
@@ -127,30 +127,21 @@ void LuaScriptManager::ReleasePendingTexts(_dword depth) {
   }
 }
 
-_bool LuaScriptManager::EndCall(CallFrame& ended) {
-  const _dword depth = mFrames.Length();
-  ReleasePendingTexts(depth);
-  if (depth == 0) return _false;
-  ended = mFrames.Top();
-  ended.mDepth = depth;
-  mFrames.Pop();
-  if (mCallErrorDepth >= depth) {
-    const _bool raise = mCallErrorDepth == depth && !mCallError.IsEmpty();
-    if (raise) {
-      HeapFree(mRaiseText);
-      mRaiseText = StringEncoding::WideToUtf8(_null, 0, mCallError.Str());
-      mRaise = _true;
-    }
-    mCallError = u"";
-    mCallErrorDepth = 0;
-    if (raise) return _false;
+_bool LuaScriptManager::EndCallWithError(_dword depth) {
+  const _bool raise = mCallErrorDepth == depth && !mCallError.IsEmpty();
+  if (raise) {
+    HeapFree(mRaiseText);
+    mRaiseText = StringEncoding::WideToUtf8(_null, 0, mCallError.Str());
+    mRaise = _true;
   }
-  return _true;
+  mCallError = u"";
+  mCallErrorDepth = 0;
+  return !raise;
 }
 
 void LuaScriptManager::SetCallError(StringPtr text) {
   mCallError = text.Str();
-  mCallErrorDepth = mFrames.Length();
+  mCallErrorDepth = mDepth;
 }
 
 _dword LuaScriptManager::Return() {
@@ -158,7 +149,7 @@ _dword LuaScriptManager::Return() {
   if (!EndCall(ended)) return 0;
   if (ended.mSelf != _null) {
     // A method without a result returns its own object.
-    lua_pushvalue(ended.mState, 1);
+    lua_pushvalue(ended.mState, ended.mSelfIndex);
     return 1;
   }
   if (mForwardResult && mForwardDepth == ended.mDepth) {

@@ -62,6 +62,29 @@ void LuaScriptManager::RegisterProfileName(ScriptFunction function, StringPtr ki
   record.mLine = -1;
 }
 
+ClassRecord* LuaScriptManager::ClassRecordOf(lua_State* state, int meta) {
+  lua_pushlightuserdata(state, reinterpret_cast<void*>(kClassRecordKey));
+  lua_rawget(state, meta);
+  ClassRecord* record = static_cast<ClassRecord*>(lua_touserdata(state, -1));
+  lua_pop(state, 1);
+  if (record != _null) return record;
+  record = new ClassRecord;
+  record->mCatchAllKey = CatchAllKey(lua_topointer(state, meta));
+  mClassRecords.Add(record);
+  lua_pushlightuserdata(state, reinterpret_cast<void*>(kClassRecordKey));
+  lua_pushlightuserdata(state, record);
+  lua_rawset(state, meta);
+  // The member copies of the instances, by weak keys.
+  lua_pushlightuserdata(state, reinterpret_cast<void*>(kInstancesKey));
+  lua_newtable(state);
+  lua_newtable(state);
+  lua_pushstring(state, "k");
+  lua_setfield(state, -2, "__mode");
+  lua_setmetatable(state, -2);
+  lua_rawset(state, meta);
+  return record;
+}
+
 void LuaScriptManager::BeginClass(const _chara* className, ScriptFunction constructor) {
   if (!OV_ASSERT_TEXT(mClassName == _null, u"mClassName == _null") || mLuaState == _null) return;
   mClassName = CopyName(className);
@@ -83,6 +106,7 @@ void LuaScriptManager::BeginClass(const _chara* className, ScriptFunction constr
   // The class metatable M = registry[N] with its dispatch handlers.
   luaL_newmetatable(state, className);
   const int meta = lua_gettop(state);
+  ClassRecordOf(state, meta);
   const lua_CFunction handlers[] = {GetterDispatch, SetterDispatch, ToStringDispatch};
   const char* const handlerNames[] = {"__index", "__newindex", "__tostring"};
   for (int i = 0; i < 3; ++i) {
@@ -90,7 +114,8 @@ void LuaScriptManager::BeginClass(const _chara* className, ScriptFunction constr
     lua_pushvalue(state, self);
     lua_pushvalue(state, meta);
     lua_pushcclosure(state, handlers[i], 2);
-    lua_rawset(state, meta);
+    SetClassMember(state, meta, -2, -1);
+    lua_pop(state, 2);
   }
 
   // C's metatable is the class template; its class link is the member
@@ -108,7 +133,8 @@ void LuaScriptManager::BeginClass(const _chara* className, ScriptFunction constr
 
   lua_pushstring(state, "__metatable");
   lua_pushvalue(state, classTable);
-  lua_rawset(state, meta);
+  SetClassMember(state, meta, -2, -1);
+  lua_pop(state, 2);
 
   // M stays on top until EndClass.
   lua_replace(state, self);
@@ -144,10 +170,15 @@ void LuaScriptManager::RegisterFunction(const _chara* name, ScriptFunction funct
     lua_pushvalue(state, LUA_GLOBALSINDEX);
   }
   const _bool method = mClassName != _null && !isStatic;
+  const int target = lua_gettop(state);
   lua_pushstring(state, name);
   PushAccessor(state, function, thunk != _null ? thunk : (method ? MethodThunk : FunctionThunk));
-  lua_rawset(state, -3);
-  lua_pop(state, 1);
+  if (method) {
+    SetClassMember(state, target, target + 1, target + 2);
+  } else {
+    lua_rawset(state, target);
+  }
+  lua_settop(state, target - 1);
   RegisterProfileName(function, classText, name, u"");
 }
 
@@ -165,6 +196,20 @@ void LuaScriptManager::StoreProperty(const _chara* name, ScriptFunction getter, 
     lua_pushstring(state, name);
     key = lua_tostring(state, -1);
     luaL_ref(state, LUA_REGISTRYINDEX);
+  }
+  ClassRecord* record = ClassRecordOf(state, meta);
+  ClassRecord::Accessor* accessor = &record->mCatchAll;
+  if (key != record->mCatchAllKey) {
+    accessor = record->Add(key);
+    if (accessor == _null) return;
+  }
+  if (getter != _null) {
+    accessor->mGetter = getter;
+    accessor->mGetterDirect = getterThunk == _null || getterThunk == MethodThunk;
+  }
+  if (setter != _null) {
+    accessor->mSetter = setter;
+    accessor->mSetterDirect = setterThunk == _null || setterThunk == MethodThunk;
   }
   _char classText[256];
   StringEncoding::Utf8ToWide(classText, 256, mClassName);

@@ -20,40 +20,29 @@ namespace Orvex {
 
 namespace {
 
-LuaScriptManager* ManagerOf(lua_State* state) {
-  return static_cast<LuaScriptManager*>(lua_touserdata(state, lua_upvalueindex(1)));
-}
-
 // The accessor key of the key at index 2: the address of its interned
 // text, or null for keys that are not strings.
-const void* KeyOf(lua_State* state) {
+inline const void* KeyOf(lua_State* state) {
   return lua_type(state, 2) == LUA_TSTRING ? static_cast<const void*>(lua_tostring(state, 2)) : _null;
 }
 
-// Pushes M[accessor] for the key (or the catch-all); *catchAll tells which.
-void PushAccessorOf(lua_State* state, const void* key, _bool setter, _bool* catchAll) {
-  const int meta = lua_upvalueindex(2);
-  if (key != _null) {
-    lua_pushlightuserdata(state, const_cast<void*>(setter ? SetterKey(key) : GetterKey(key)));
-    lua_rawget(state, meta);
-    if (!lua_isnil(state, -1)) {
-      *catchAll = _false;
-      return;
-    }
-    lua_pop(state, 1);
-  }
-  const void* all = CatchAllKey(lua_topointer(state, meta));
-  lua_pushlightuserdata(state, const_cast<void*>(setter ? SetterKey(all) : GetterKey(all)));
-  lua_rawget(state, meta);
+// The accessor of a key (or the catch-all), with *catchAll telling which;
+// null when there is none of the wanted kind.
+const ClassRecord::Accessor* AccessorOf(const ClassRecord* record, const void* key, _bool setter, _bool* catchAll) {
+  if (record == _null) return _null;
+  *catchAll = _false;
+  const ClassRecord::Accessor* found = record->Find(key);
+  if (found != _null && (setter ? found->mSetter : found->mGetter) != _null) return found;
   *catchAll = _true;
+  const ClassRecord::Accessor& all = record->mCatchAll;
+  return (setter ? all.mSetter : all.mGetter) != _null ? &all : _null;
 }
 
-// The native function of a standard accessor closure on top (popped).
-ScriptFunction NativeOfClosure(lua_State* state) {
-  lua_getupvalue(state, -1, 1);
-  ScriptFunction function = reinterpret_cast<ScriptFunction>(lua_touserdata(state, -1));
-  lua_pop(state, 2);
-  return function;
+// Pushes the closure of an accessor registered with a thunk of its own.
+void PushAccessorClosure(lua_State* state, int meta, const void* key, _bool setter, _bool catchAll) {
+  const void* at = catchAll ? CatchAllKey(lua_topointer(state, meta)) : key;
+  lua_pushlightuserdata(state, const_cast<void*>(setter ? SetterKey(at) : GetterKey(at)));
+  lua_rawget(state, meta);
 }
 
 }  // namespace
@@ -65,69 +54,40 @@ ProxyAnchor* LuaScriptManager::AnchorAt(lua_State* state, int index) {
   return anchor->mMarker == ProxyAnchor::kMarker ? anchor : _null;
 }
 
-// Getter dispatch ("__index" of proxies): self, key; upvalues manager, M.
-int LuaScriptManager::GetterDispatch(lua_State* state) {
-  if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) return 0;  // 3: proxy metatable
-  lua_rawgeti(state, 3, kAnchorSlot);                                              // 4: anchor
-  ProxyAnchor* anchor = AnchorAt(state, 4);
-  if (anchor == _null) return 0;
-  // The class's methods and constants stay visible on the proxy of a
-  // destroyed object (its methods then do nothing); its accessors do not.
-  if (anchor->mOwnTable != 0) {
-    lua_rawgeti(state, 3, kOwnTableSlot);
-    if (lua_type(state, -1) != LUA_TTABLE) return 0;
-    lua_pushvalue(state, 2);
-    lua_rawget(state, -2);
-    if (!lua_isnil(state, -1)) return 1;
-    lua_settop(state, 4);
-  }
-  // Methods and constants of the class.
-  lua_pushvalue(state, 2);
-  lua_rawget(state, lua_upvalueindex(2));
-  if (!lua_isnil(state, -1)) return 1;
-  lua_pop(state, 1);
-
-  if (anchor->mObject == _null) return 0;
+inline int LuaScriptManager::DispatchGet(lua_State* state, ProxyAnchor* anchor, int proxy, int meta) {
+  if (anchor == _null || anchor->mObject == _null) return 0;
   _bool catchAll = _false;
-  PushAccessorOf(state, KeyOf(state), _false, &catchAll);
-  if (lua_type(state, -1) != LUA_TFUNCTION) return 0;
-  if (lua_tocfunction(state, -1) == MethodThunk) {
-    // A standard accessor: called directly, with the key as its argument
-    // for the catch-all.
-    ScriptFunction function = NativeOfClosure(state);
-    LuaScriptManager* manager = ManagerOf(state);
-    const _dword results = manager->CallNative(state, function, anchor->mObject, 2, catchAll ? 1 : 0);
+  const void* key = KeyOf(state);
+  const ClassRecord::Accessor* accessor = AccessorOf(anchor->mClass, key, _false, &catchAll);
+  if (accessor == _null) return 0;
+  if (accessor->mGetterDirect) {
+    LuaScriptManager* manager = anchor->mManager;
+    const _dword results = manager->CallNative(state, accessor->mGetter, anchor->mObject, 2, catchAll ? 1 : 0, proxy);
     if (manager->mRaise) return manager->RaisePendingError(state);
     return int(results);
   }
-  lua_pushvalue(state, 1);
+  PushAccessorClosure(state, meta, key, _false, catchAll);
+  lua_pushvalue(state, proxy);
   if (catchAll) lua_pushvalue(state, 2);
   lua_call(state, catchAll ? 2 : 1, 1);
   return 1;
 }
 
-// Setter dispatch ("__newindex" of proxies): self, key, value; upvalues
-// manager, M. A setter that returns a value other than nil handles the
-// assignment; otherwise the value is stored raw.
-int LuaScriptManager::SetterDispatch(lua_State* state) {
-  lua_settop(state, 3);
-  if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) return 0;  // 4: proxy metatable
-  lua_rawgeti(state, 4, kAnchorSlot);                                              // 5: anchor
-  ProxyAnchor* anchor = AnchorAt(state, 5);
+int LuaScriptManager::DispatchSet(lua_State* state, ProxyAnchor* anchor, int meta, int ownTable) {
   if (anchor == _null || anchor->mObject == _null) return 0;
-
   _bool catchAll = _false;
-  PushAccessorOf(state, KeyOf(state), _true, &catchAll);
-  if (lua_type(state, -1) == LUA_TFUNCTION) {
+  const void* key = KeyOf(state);
+  const ClassRecord::Accessor* accessor = AccessorOf(anchor->mClass, key, _true, &catchAll);
+  if (accessor != _null) {
     _bool handled = _false;
-    if (lua_tocfunction(state, -1) == MethodThunk) {
-      ScriptFunction function = NativeOfClosure(state);
-      LuaScriptManager* manager = ManagerOf(state);
+    if (accessor->mSetterDirect) {
+      LuaScriptManager* manager = anchor->mManager;
       const _dword results =
-          manager->CallNative(state, function, anchor->mObject, catchAll ? 2 : 3, catchAll ? 2 : 1);
+          manager->CallNative(state, accessor->mSetter, anchor->mObject, catchAll ? 2 : 3, catchAll ? 2 : 1, 1);
       if (manager->mRaise) return manager->RaisePendingError(state);
       handled = results > 0 && !lua_isnil(state, -1);
     } else {
+      PushAccessorClosure(state, meta, key, _true, catchAll);
       lua_pushvalue(state, 1);
       if (catchAll) lua_pushvalue(state, 2);
       lua_pushvalue(state, 3);
@@ -136,17 +96,48 @@ int LuaScriptManager::SetterDispatch(lua_State* state) {
     }
     if (handled) return 0;
   }
-  lua_settop(state, 5);
-  if (anchor->mOwnTable != 0) {
-    lua_rawgeti(state, 4, kOwnTableSlot);
-    if (lua_type(state, -1) != LUA_TTABLE) return 0;
-  } else {
-    lua_pushvalue(state, 1);
-  }
+  // Unhandled: stored raw, in the object's own table when it has one.
+  const int target = anchor->mOwnTable != 0 ? ownTable : 1;
+  if (lua_type(state, target) != LUA_TTABLE) return 0;
   lua_pushvalue(state, 2);
   lua_pushvalue(state, 3);
-  lua_rawset(state, -3);
+  lua_rawset(state, target);
   return 0;
+}
+
+// An object's getter dispatch, reached once a key was found neither in the
+// proxy, nor in its own table, nor among the class members: PX, key;
+// upvalues anchor, proxy, M.
+int LuaScriptManager::ObjectGetter(lua_State* state) {
+  return DispatchGet(state, static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(1))),
+                     lua_upvalueindex(2), lua_upvalueindex(3));
+}
+
+// An object's setter dispatch ("__newindex" of its proxy): proxy, key,
+// value; upvalues anchor, M, own table. A setter that returns a value other
+// than nil handles the assignment; otherwise the value is stored raw.
+int LuaScriptManager::ObjectSetter(lua_State* state) {
+  lua_settop(state, 3);
+  return DispatchSet(state, static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(1))),
+                     lua_upvalueindex(2), lua_upvalueindex(3));
+}
+
+// The class's own "__index" and "__newindex" (M's fields, which scripts
+// see as members of every instance): the same dispatch for the proxy given
+// as argument 1; upvalues manager, M.
+int LuaScriptManager::GetterDispatch(lua_State* state) {
+  lua_settop(state, 2);
+  if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) return 0;
+  lua_rawgeti(state, 3, kAnchorSlot);
+  return DispatchGet(state, AnchorAt(state, 4), 1, lua_upvalueindex(2));
+}
+
+int LuaScriptManager::SetterDispatch(lua_State* state) {
+  lua_settop(state, 3);
+  if (lua_type(state, 1) != LUA_TTABLE || !lua_getmetatable(state, 1)) return 0;  // 4
+  lua_rawgeti(state, 4, kAnchorSlot);                                              // 5
+  lua_rawgeti(state, 4, kOwnTableSlot);                                            // 6
+  return DispatchSet(state, AnchorAt(state, 5), lua_upvalueindex(2), 6);
 }
 
 // Text conversion ("__tostring"): M["tostring"] when it is a function,
@@ -209,12 +200,32 @@ int LuaScriptManager::ClassMemberHandler(lua_State* state) {
   lua_rawset(state, 4);
   lua_pushlightuserdata(state, reinterpret_cast<void*>(kMemberTableClassKey));
   lua_rawget(state, 4);  // 5: M
-  if (lua_type(state, 5) == LUA_TTABLE) {
-    lua_pushvalue(state, 2);
-    lua_pushvalue(state, 3);
-    lua_rawset(state, 5);
-  }
+  if (lua_type(state, 5) == LUA_TTABLE) SetClassMember(state, 5, 2, 3);
   return 0;
+}
+
+void LuaScriptManager::SetClassMember(lua_State* state, int meta, int key, int value) {
+  const int top = lua_gettop(state);
+  if (meta < 0 && meta > LUA_REGISTRYINDEX) meta += top + 1;
+  if (key < 0 && key > LUA_REGISTRYINDEX) key += top + 1;
+  if (value < 0 && value > LUA_REGISTRYINDEX) value += top + 1;
+  lua_pushvalue(state, key);
+  lua_pushvalue(state, value);
+  lua_rawset(state, meta);
+  if (lua_type(state, key) == LUA_TLIGHTUSERDATA) return;  // accessors are no members
+  lua_pushlightuserdata(state, reinterpret_cast<void*>(kInstancesKey));
+  lua_rawget(state, meta);
+  if (lua_type(state, -1) == LUA_TTABLE) {
+    const int instances = lua_gettop(state);
+    lua_pushnil(state);
+    while (lua_next(state, instances) != 0) {
+      lua_pop(state, 1);
+      lua_pushvalue(state, key);
+      lua_pushvalue(state, value);
+      lua_rawset(state, -3);
+    }
+  }
+  lua_pop(state, 1);
 }
 
 int LuaScriptManager::FunctionThunk(lua_State* state) {
@@ -240,37 +251,51 @@ int LuaScriptManager::RunThunk(lua_State* state, ThunkKind kind) {
     base = 2;
     --count;
   }
-  const _dword results = CallNative(state, function, self, base, count);
+  const _dword results = CallNative(state, function, self, base, count, 1);
   if (mRaise) return RaisePendingError(state);
   return int(results);
 }
 
 _dword LuaScriptManager::CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base,
-                                    int count) {
-  CallFrame frame;
-  frame.mState = state;
-  frame.mSelf = self;
-  frame.mBase = base;
-  frame.mCount = count > 0 ? count : 0;
-  mFrames.Push(frame);
-  const _dword depth = mFrames.Length();
+                                    int count, int selfIndex) {
+  CallFrame* frame = PushFrame();
+  if (frame == _null) return 0;
+  frame->mState = state;
+  frame->mSelf = self;
+  frame->mSelfIndex = selfIndex;
+  frame->mBase = base;
+  frame->mCount = count > 0 ? count : 0;
+  const _dword depth = mDepth;
   if (function == _null) {
     SetCallError(u"Internal Error : function empty");
     return Return();
   }
-  BeginNativeProfile(function);
   _dword results = 0;
+  _bool timed = _false;
+  if (mProfiling) {
+    const _dword open = mProfStack.Length();
+    BeginNativeProfile(function);
+    timed = mProfStack.Length() > open;
+  }
   try {
     results = function(*this, self);
   } catch (...) {
-    if (mFrames.Length() >= depth) SetCallError(u"Internal Error : native exception");
-    results = 0;
+    // The call ends with a script error, whether the function ended it or not.
+    if (mDepth >= depth) {
+      SetCallError(u"Internal Error : native exception");
+      results = Return();
+    } else if (!mRaise) {
+      HeapFree(mRaiseText);
+      mRaiseText = StringEncoding::WideToUtf8(_null, 0, u"Internal Error : native exception");
+      mRaise = _true;
+    }
   }
-  EndNativeProfile();
+  if (timed && mProfiling) EndNativeProfile();
   // A native function that ended without a return operation still ends
   // its call here, so frames and pending texts stay balanced.
-  if (!OV_ASSERT_TEXT(mFrames.Length() < depth, u"native call ended by a return operation")) {
-    while (mFrames.Length() >= depth) results = Return();
+  if (mDepth >= depth) {
+    OV_ASSERT_TEXT(_false, u"native call ended by a return operation");
+    while (mDepth >= depth) results = Return();
   }
   return results;
 }

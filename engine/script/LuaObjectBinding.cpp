@@ -7,13 +7,6 @@
 
 namespace Orvex {
 
-namespace {
-
-// Proxy metatable fields copied from the class metatable.
-const char* const kProxyHandlers[] = {"__index", "__newindex", "__tostring", "__metatable"};
-
-}  // namespace
-
 ScriptObject* LuaScriptManager::ObjectAt(lua_State* state, int index) {
   if (lua_type(state, index) != LUA_TTABLE || !lua_getmetatable(state, index)) return _null;
   lua_rawgeti(state, -1, kAnchorSlot);
@@ -84,6 +77,7 @@ ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject
   if (object == _null || object->Binding() != _null || mLuaState == _null || mClosing) return object;
   lua_State* state = mLuaState;
   const StateRecord& record = mStates[_dword(mCurrentState)];
+  if (!lua_checkstack(state, 16)) return object;
 
   ScriptBinding* binding = new ScriptBinding;
   binding->mOwnTable = ownTable ? 1 : 0;
@@ -94,33 +88,89 @@ ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject
   LinkBinding(binding);
 
   const int top = lua_gettop(state);
-  lua_newtable(state);  // top + 1: the proxy
   const int proxy = top + 1;
-  luaL_newmetatable(state, className);  // top + 2: M
   const int meta = top + 2;
-  lua_createtable(state, 3, 4);  // top + 3: the proxy's metatable
-  const int proxyMeta = top + 3;
-  for (const char* field : kProxyHandlers) {
+  const int anchorIndex = top + 3;
+  const int members = top + 4;
+  const int ownIndex = top + 5;
+  lua_newtable(state);
+  luaL_newmetatable(state, className);
+  ClassRecord* classRecord = ClassRecordOf(state, meta);
+
+  ProxyAnchor* anchor = static_cast<ProxyAnchor*>(lua_newuserdata(state, sizeof(ProxyAnchor)));
+  anchor->mMarker = ProxyAnchor::kMarker;
+  anchor->mObject = object;
+  anchor->mOwnTable = binding->mOwnTable;
+  anchor->mManager = this;
+  anchor->mClass = classRecord;
+  lua_rawgeti(state, LUA_REGISTRYINDEX, record.mAnchorMetaRef);
+  lua_setmetatable(state, anchorIndex);
+
+  // PX: the members of the class, then the object's getter dispatch.
+  lua_newtable(state);
+  lua_pushnil(state);
+  while (lua_next(state, meta) != 0) {
+    if (lua_type(state, -2) != LUA_TLIGHTUSERDATA) {
+      lua_pushvalue(state, -2);
+      lua_insert(state, -2);
+      lua_rawset(state, members);
+    } else {
+      lua_pop(state, 1);
+    }
+  }
+  lua_newtable(state);
+  lua_pushstring(state, "__index");
+  lua_pushvalue(state, anchorIndex);
+  lua_pushvalue(state, proxy);
+  lua_pushvalue(state, meta);
+  lua_pushcclosure(state, ObjectGetter, 3);
+  lua_rawset(state, -3);
+  lua_setmetatable(state, members);
+  lua_pushlightuserdata(state, reinterpret_cast<void*>(kInstancesKey));
+  lua_rawget(state, meta);
+  if (lua_type(state, -1) == LUA_TTABLE) {
+    lua_pushvalue(state, members);
+    lua_pushboolean(state, 1);
+    lua_rawset(state, -3);
+  }
+  lua_settop(state, members);
+
+  // E: the object's own table, looked up before the members.
+  if (ownTable) {
+    lua_newtable(state);
+    lua_newtable(state);
+    lua_pushstring(state, "__index");
+    lua_pushvalue(state, members);
+    lua_rawset(state, -3);
+    lua_setmetatable(state, ownIndex);
+  } else {
+    lua_pushnil(state);
+  }
+
+  lua_createtable(state, 3, 4);
+  const int proxyMeta = lua_gettop(state);
+  lua_pushstring(state, "__index");
+  lua_pushvalue(state, ownTable ? ownIndex : members);
+  lua_rawset(state, proxyMeta);
+  lua_pushstring(state, "__newindex");
+  lua_pushvalue(state, anchorIndex);
+  lua_pushvalue(state, meta);
+  lua_pushvalue(state, ownIndex);
+  lua_pushcclosure(state, ObjectSetter, 3);
+  lua_rawset(state, proxyMeta);
+  for (const char* field : {"__tostring", "__metatable"}) {
     lua_pushstring(state, field);
     lua_pushvalue(state, -1);
     lua_rawget(state, meta);
     lua_rawset(state, proxyMeta);
   }
-  ProxyAnchor* anchor = static_cast<ProxyAnchor*>(lua_newuserdata(state, sizeof(ProxyAnchor)));
-  anchor->mMarker = ProxyAnchor::kMarker;
-  anchor->mObject = object;
-  anchor->mOwnTable = binding->mOwnTable;
-  lua_rawgeti(state, LUA_REGISTRYINDEX, record.mAnchorMetaRef);
-  lua_setmetatable(state, -2);
+  lua_pushvalue(state, anchorIndex);
   lua_rawseti(state, proxyMeta, kAnchorSlot);
-  if (ownTable) {
-    lua_newtable(state);
-    lua_rawseti(state, proxyMeta, kOwnTableSlot);
-  }
+  lua_pushvalue(state, ownIndex);
+  lua_rawseti(state, proxyMeta, kOwnTableSlot);
   lua_pushvalue(state, meta);
   lua_rawseti(state, proxyMeta, kClassSlot);
   lua_setmetatable(state, proxy);
-  lua_settop(state, proxy);
   binding->mAnchor = anchor;
 
   lua_pushvalue(state, proxy);

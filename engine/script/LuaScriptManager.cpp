@@ -6,6 +6,7 @@
 #include "engine/common/Memory.h"
 #include "engine/common/Print.h"
 #include "engine/script/LuaConfig.h"
+#include "engine/script/LuaProxyLayout.h"
 #include "engine/script/ScriptBinding.h"
 #include "engine/script/ScriptObject.h"
 
@@ -71,6 +72,8 @@ LuaScriptManager::~LuaScriptManager() {
 
   CloseStates();
 
+  for (ClassRecord* record : mClassRecords) delete record;
+  mClassRecords.Clear(_true);
   for (LuaConfig* config : mConfigs) delete config;
   mConfigs.Clear(_true);
   if (gKernel->GetScriptManager() == this) gKernel->SetScriptManager(_null);

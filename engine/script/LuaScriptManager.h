@@ -11,6 +11,7 @@ struct lua_Debug;
 
 namespace Orvex {
 
+struct ClassRecord;
 struct ProxyAnchor;
 struct ScriptBinding;
 
@@ -173,6 +174,7 @@ class LuaScriptManager : public IScriptManager {
     ScriptObject* mSelf = _null;
     int mBase = 1;   // stack index of argument 0
     int mCount = 0;  // number of arguments
+    int mSelfIndex = 1;  // where the object's proxy is
     _dword mDepth = 0;  // set when the call ends
   };
   // A text handed out by GetArgString, valid until its call ends.
@@ -217,17 +219,27 @@ class LuaScriptManager : public IScriptManager {
   void StoreProperty(const _chara* name, ScriptFunction getter, ScriptThunk getterThunk, ScriptFunction setter,
                      ScriptThunk setterThunk);
   void RegisterProfileName(ScriptFunction function, StringPtr kind, const _chara* member, StringPtr suffix);
+  // The accessor record of the class metatable at index, made when missing.
+  ClassRecord* ClassRecordOf(lua_State* state, int meta);
 
   // Dispatch handlers and thunks (LuaDispatch.cpp).
+  static int DispatchGet(lua_State* state, ProxyAnchor* anchor, int proxy, int meta);
+  static int DispatchSet(lua_State* state, ProxyAnchor* anchor, int meta, int ownTable);
+  static int ObjectGetter(lua_State* state);
+  static int ObjectSetter(lua_State* state);
   static int GetterDispatch(lua_State* state);
   static int SetterDispatch(lua_State* state);
+  // M[key] = value, and the same in the member copies of every instance.
+  static void SetClassMember(lua_State* state, int meta, int key, int value);
   static int ToStringDispatch(lua_State* state);
   static int ClassIndexHandler(lua_State* state);
   static int ClassMemberHandler(lua_State* state);
   int RunThunk(lua_State* state, ThunkKind kind);
   // Calls a native function for an object with a frame of its own; the
-  // result is on the stack when the count is 1.
-  _dword CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base, int count);
+  // result is on the stack when the count is 1. selfIndex is where the
+  // object's proxy is (a stack or upvalue index).
+  _dword CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base, int count,
+                    int selfIndex);
   // Raises the pending error recorded by a return operation (does not return).
   int RaisePendingError(lua_State* state);
 
@@ -249,13 +261,31 @@ class LuaScriptManager : public IScriptManager {
   static int AnchorFinaliser(lua_State* state);
 
   // Call frames (LuaCallFrame.cpp).
-  CallFrame* TopFrame();
+  CallFrame* TopFrame() { return mDepth > 0 ? mFrames.begin() + (mDepth - 1) : _null; }
+  // Opens a frame (null without memory).
+  CallFrame* PushFrame() {
+    if (mDepth == mFrames.Count() && !GrowFrames()) return _null;
+    CallFrame* frame = mFrames.begin() + mDepth++;
+    *frame = CallFrame();
+    return frame;
+  }
+  _bool GrowFrames();
   // Index of argument i on the frame's stack, or 0 when it is missing.
   int ArgumentIndex(_dword argument, lua_State** state);
   _double ArgumentNumber(_dword argument);
   // The first step of every return operation; false when no frame was
   // open or the call ends with an error (nothing is pushed then).
-  _bool EndCall(CallFrame& ended);
+  _bool EndCall(CallFrame& ended) {
+    const _dword depth = mDepth;
+    if (!mPendingTexts.IsEmpty()) ReleasePendingTexts(depth);
+    if (depth == 0) return _false;
+    ended = mFrames.begin()[depth - 1];
+    ended.mDepth = depth;
+    --mDepth;
+    return mCallErrorDepth < depth || EndCallWithError(depth);
+  }
+  // Clears the pending call error of an ending call; false when it is to be raised.
+  _bool EndCallWithError(_dword depth);
   // Releases the pending texts of calls at this depth and deeper.
   void ReleasePendingTexts(_dword depth);
 
@@ -295,7 +325,9 @@ class LuaScriptManager : public IScriptManager {
   _long mTemplateRef = 0;
 
   _chara* mClassName = _null;  // the class being registered (UTF-8), null outside
-  Stack<CallFrame> mFrames;
+  // The call frames: mFrames[0 .. mDepth - 1] are open, innermost last.
+  Array<CallFrame> mFrames;
+  _dword mDepth = 0;
   Array<PendingText> mPendingTexts;
   Queue<_char*> mFreeBuffers;
   _chara* mUtf8Scratch = _null;
@@ -326,6 +358,7 @@ class LuaScriptManager : public IScriptManager {
   String mAllocKey;
   AllocationRecord* mAllocRecord = _null;
 
+  Array<ClassRecord*> mClassRecords;
   ScriptBinding* mBindings = _null;  // live bindings, newest first
   _bool mClosing = _false;
 };

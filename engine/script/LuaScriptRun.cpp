@@ -75,9 +75,9 @@ _bool LuaScriptManager::CaptureError(lua_State* state, int status) {
 void LuaScriptManager::LogLastError(_bool reportToCall) {
   PrintTraceAndError(u"[LS] %ls", mLastError.Str());
   // A run started by a native call reports its error to that call's script.
-  if (reportToCall && mFrames.Length() > 0) {
+  if (reportToCall && mDepth > 0) {
     mCallError = mLastError;
-    mCallErrorDepth = mFrames.Length();
+    mCallErrorDepth = mDepth;
   }
 }
 
@@ -134,6 +134,7 @@ Variable& LuaScriptManager::RunUtf8(Variable& out, const _chara* text, _dword le
     lua_pop(mLuaState, 1);
   } else {
     mForwardResult = _true;
+    mForwardDepth = mDepth;
   }
   return out;
 }

@@ -335,10 +335,15 @@ void LuaScriptManager::RegisterConstant(const _chara* name, const Variable& valu
     lua_pop(state, 1);
     return;
   }
+  const int target = lua_gettop(state);
   lua_pushstring(state, name);
   ToLua(state, value);
-  lua_rawset(state, -3);
-  lua_pop(state, 1);
+  if (isStatic) {
+    lua_rawset(state, target);
+  } else {
+    SetClassMember(state, target, target + 1, target + 2);
+  }
+  lua_settop(state, target - 1);
 }
 
 void LuaScriptManager::GetArgVariable(_dword argument, Variable& out) {

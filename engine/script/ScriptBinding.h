@@ -6,7 +6,9 @@
 namespace Orvex {
 
 class IScriptManager;
+class LuaScriptManager;
 class ScriptObject;
+struct ClassRecord;
 
 // The payload of a proxy: a small block owned by the proxy's script table.
 // It carries the marker "SPT\0" and the native object (null once the object
@@ -17,6 +19,8 @@ struct ProxyAnchor {
   _dword mMarker;
   ScriptObject* mObject;
   _byte mOwnTable;
+  LuaScriptManager* mManager;
+  ClassRecord* mClass;  // the object's class accessors
 };
 
 // What the script manager keeps for a bound native object.
