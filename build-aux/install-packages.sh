@@ -8,7 +8,7 @@ PACKAGES=(
   wine wine32 xvfb x11-apps imagemagick
   gcc-multilib osslsigncode lzma-dev libz-mingw-w64-dev cmake ninja-build
   libluajit-5.1-dev libcurl4-openssl-dev libpcre2-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev clang nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev clang nlohmann-json3-dev libssl-dev
   dpkg-dev python3 file xauth x11-utils
 )
 

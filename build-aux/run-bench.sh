@@ -6,6 +6,10 @@ set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 fail=0
+# The native run leaves figures here for the Windows run to compare with.
+export ORVEX_BENCH_SHARE=$ROOT/build/bench-share
+mkdir -p "$ORVEX_BENCH_SHARE"
+rm -f "$ORVEX_BENCH_SHARE"/*
 if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
   build/native-bench/orvex_bench || fail=1

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/common/Print.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/DecompressStream.h"
 
@@ -44,7 +45,15 @@ _bool WritePiece(void* data, const void* bytes, _dword& length) {
   return _true;
 }
 
+// Failures log a line each; formatted as usual, then dropped.
+_bool DiscardLine(const _char*, void*, _bool) { return _true; }
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetLogSinks(DiscardLine, _null);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   if (size > 0x100000) {

@@ -50,10 +50,15 @@ void DigestToText(const Digest& digest, _char (&text)[kDigestTextLength + 1]) {
   text[kDigestTextLength] = 0;
 }
 
+String DigestToText(const Digest& digest) {
+  _char text[kDigestTextLength + 1];
+  DigestToText(digest, text);
+  return String(text, kDigestTextLength);
+}
+
 Digest DigestFromText(StringPtr text) {
   const _char* units = text.Str();
-  _dword length = 0;
-  while (units[length] != 0) ++length;
+  const _dword length = text.Length();
 
   _dword words[4] = {0, 0, 0, 0};  // A, B, C, D
   _dword end = length;

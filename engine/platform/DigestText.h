@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
 #include "engine/platform/Md5.h"
@@ -11,7 +12,8 @@ namespace Orvex {
 // empty input's digest reads 7e42f8ec980980e904b2008fd98c1dd4.
 constexpr _dword kDigestTextLength = 32;
 
-// Writes the 32 digits and a terminating NUL.
+String DigestToText(const Digest& digest);
+// The same into a caller's buffer: the 32 digits and a terminating NUL.
 void DigestToText(const Digest& digest, _char (&text)[kDigestTextLength + 1]);
 
 // Cuts the text from its end into groups of 8 units: the last group gives A,

@@ -24,9 +24,8 @@ int RunDigestCommand(const ToolArguments& arguments) {
   if (digest.IsZero()) {
     return ToolError(kToolFailed, "cannot read '" + ToolUtf8(path) + "'");
   }
-  _char text[kDigestTextLength + 1];
-  DigestToText(digest, text);
-  std::printf("%s\n", ToolUtf8(text).c_str());
+  const String text = DigestToText(digest);
+  std::printf("%s\n", ToolUtf8(std::u16string(text.Str(), text.Length())).c_str());
   return std::fflush(stdout) == 0 ? kToolOk : kToolFailed;
 }
 

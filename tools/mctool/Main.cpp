@@ -1,10 +1,12 @@
 #include <cstdio>
 
 #include "tools/mctool/Commands.h"
+#include "tools/mctool/ToolLog.h"
 #include "tools/mctool/ToolText.h"
 
 int main(int argc, char** argv) {
   using namespace Orvex;
+  StartToolLog();
   const ToolArguments all = ToolCommandLine(argc, argv);
   if (all.empty()) {
     PrintToolHelp();

@@ -1,5 +1,7 @@
 #include "tools/mctool/ToolText.h"
 
+#include "engine/common/Memory.h"
+#include "engine/common/StringEncoding.h"
 #include "engine/common/Types.h"
 
 namespace Orvex {
@@ -11,30 +13,9 @@ std::u16string ToolText(const char* ascii) {
 }
 
 std::string ToolUtf8(const std::u16string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  _chara* bytes = StringEncoding::WideToUtf8(_null, 0, text.c_str(), static_cast<_long>(text.size()));
+  const std::string out = bytes != _null ? bytes : "";
+  HeapFree(bytes);
   return out;
 }
 

@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <string>
+#include <limits.h>
 
 #include "engine/platform/FileDigest.h"
+#include "engine/platform/posix/Utf8Text.h"
 
 namespace Orvex {
 
@@ -23,34 +24,13 @@ struct FileDescriptor {
   int mFd;
 };
 
-// File names reach the C library as UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string PathToUtf8(const _char* text) {
-  std::string out;
-  for (const _char* p = text; *p != 0; ++p) {
-    char32_t c = *p;
-    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
-      ++p;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+// Engine paths separate with '\\'; here the separator is '/'.
+_bool NativePath(const _char* path, char* buffer, _dword size) {
+  if (!ToUtf8(path, buffer, size)) return _false;
+  for (char* p = buffer; *p != 0; ++p) {
+    if (*p == '\\') *p = '/';
   }
-  return out;
+  return _true;
 }
 
 _bool ReadChunk(void* context, _byte* buffer, _dword capacity, _dword& got) {
@@ -70,7 +50,11 @@ _bool ReadChunk(void* context, _byte* buffer, _dword capacity, _dword& got) {
 }  // namespace
 
 Digest FileDigest(StringPtr path) {
-  FileDescriptor file(::open(PathToUtf8(path.Str()).c_str(), O_RDONLY | O_CLOEXEC));
+  char native[PATH_MAX];
+  if (path.IsEmpty() || !NativePath(path.Str(), native, sizeof(native))) {
+    return kZeroDigest;
+  }
+  FileDescriptor file(::open(native, O_RDONLY | O_CLOEXEC));
   struct stat info;
   if (file.mFd < 0 || ::fstat(file.mFd, &info) != 0 || !S_ISREG(info.st_mode)) {
     return kZeroDigest;

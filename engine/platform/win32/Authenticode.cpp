@@ -7,6 +7,7 @@
 #include "engine/common/Memory.h"
 #include "engine/common/Print.h"
 #include "engine/platform/win32/Authenticode.h"
+#include "engine/platform/win32/WideText.h"
 
 // Under Wine the trust check verifies the file's digest and the signature
 // over it, but does not enforce chain trust or certificate usage: a file
@@ -45,14 +46,12 @@ struct SignerInfo {
   ~SignerInfo() { HeapFree(mInfo); }
 };
 
-const wchar_t* Wide(StringPtr text) { return reinterpret_cast<const wchar_t*>(text.Str()); }
-
 }  // namespace
 
 _bool VerifySignature(StringPtr path) {
   WINTRUST_FILE_INFO file = {};
   file.cbStruct = sizeof(file);
-  file.pcwszFilePath = Wide(path);
+  file.pcwszFilePath = Wide(path.Str());
 
   WINTRUST_DATA data = {};
   data.cbStruct = sizeof(data);
@@ -74,23 +73,22 @@ _bool VerifySignature(StringPtr path) {
   return status == 0;
 }
 
-void ReadSignerName(StringPtr path, _char (&name)[kSignerNameCapacity]) {
-  name[0] = 0;
+String SignerName(StringPtr path) {
 
   CertStore store;
   CryptMessage message;
   DWORD encoding = 0, contentType = 0, formatType = 0;
-  if (!::CryptQueryObject(CERT_QUERY_OBJECT_FILE, Wide(path), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
+  if (!::CryptQueryObject(CERT_QUERY_OBJECT_FILE, Wide(path.Str()), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
                           CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &contentType, &formatType,
                           &store.mHandle, &message.mHandle, _null)) {
     PrintTrace(u"[OV] CryptQueryObject fail %x", static_cast<unsigned>(::GetLastError()));
-    return;
+    return String();
   }
 
   DWORD size = 0;
   if (!::CryptMsgGetParam(message.mHandle, CMSG_SIGNER_INFO_PARAM, 0, _null, &size)) {
     PrintTrace(u"[OV] CryptMsgGetParam size fail %x", static_cast<unsigned>(::GetLastError()));
-    return;
+    return String();
   }
   SignerInfo signer;
   signer.mInfo = static_cast<CMSG_SIGNER_INFO*>(HeapAllocate(size));
@@ -98,7 +96,7 @@ void ReadSignerName(StringPtr path, _char (&name)[kSignerNameCapacity]) {
       !::CryptMsgGetParam(message.mHandle, CMSG_SIGNER_INFO_PARAM, 0, signer.mInfo, &size)) {
     PrintTrace(u"[OV] CryptMsgGetParam fail %x",
                static_cast<unsigned>(signer.mInfo == _null ? ERROR_NOT_ENOUGH_MEMORY : ::GetLastError()));
-    return;
+    return String();
   }
 
   CERT_INFO wanted = {};
@@ -109,10 +107,12 @@ void ReadSignerName(StringPtr path, _char (&name)[kSignerNameCapacity]) {
       ::CertFindCertificateInStore(store.mHandle, kEncoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, _null);
   if (certificate.mContext == _null) {
     PrintTrace(u"[OV] CertFindCertificateInStore fail %x", static_cast<unsigned>(::GetLastError()));
-    return;
+    return String();
   }
-  ::CertGetNameStringW(certificate.mContext, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, _null,
-                       reinterpret_cast<wchar_t*>(name), kSignerNameCapacity);
+  _char name[1024];
+  const DWORD length = ::CertGetNameStringW(certificate.mContext, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, _null,
+                                            Wide(name), 1024);
+  return length > 1 ? String(name, length - 1) : String();
 }
 
 }  // namespace Orvex

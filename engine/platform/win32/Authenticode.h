@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
 
@@ -10,10 +11,9 @@ namespace Orvex {
 // status 0: no signature, an untrusted chain or a bad digest all fail.
 _bool VerifySignature(StringPtr path);
 
-// The signer's simple display name (at most 1,024 units with the NUL) of a
-// file's embedded signature, written to `name`; an empty name when the file
-// has no readable signature. Failures are logged to the trace sink.
-constexpr _dword kSignerNameCapacity = 1024;
-void ReadSignerName(StringPtr path, _char (&name)[kSignerNameCapacity]);
+// The signer's simple display name (at most 1,023 units) from a file's
+// embedded signature; "" when the file has no readable signature. Each
+// failing step logs its "[OV] ... fail %x" line to the trace sink.
+String SignerName(StringPtr path);
 
 }  // namespace Orvex

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "engine/platform/FileDigest.h"
+#include "engine/platform/win32/WideText.h"
 
 namespace Orvex {
 
@@ -30,7 +31,7 @@ _bool ReadChunk(void* context, _byte* buffer, _dword capacity, _dword& got) {
 }  // namespace
 
 Digest FileDigest(StringPtr path) {
-  FileHandle file(::CreateFileW(reinterpret_cast<LPCWSTR>(path.Str()), GENERIC_READ,
+  FileHandle file(::CreateFileW(Wide(path.Str()), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, _null, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, _null));
   if (file.mHandle == INVALID_HANDLE_VALUE) {

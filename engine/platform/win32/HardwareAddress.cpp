@@ -2,9 +2,8 @@
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
 
-#include <cstdio>
-
 #include "engine/common/Memory.h"
+#include "engine/common/StringFormatter.h"
 #include "engine/platform/win32/HardwareAddress.h"
 
 namespace Orvex {
@@ -56,44 +55,39 @@ ULONG MachineAddress() {
 
 }  // namespace
 
-void ReadHardwareAddress(_char (&text)[kHardwareAddressCapacity]) {
-  text[0] = 0;
+String HardwareAddress() {
   Sockets sockets;
   if (!sockets.mStarted) {
-    return;
+    return String();
   }
   const ULONG machine = MachineAddress();
   if (machine == 0) {
-    return;
+    return String();
   }
 
   ULONG size = 0;
   if (::GetAdaptersInfo(_null, &size) != ERROR_BUFFER_OVERFLOW || size == 0) {
-    return;
+    return String();
   }
   AdapterList adapters;
   adapters.mFirst = static_cast<IP_ADAPTER_INFO*>(HeapAllocate(size));
   if (adapters.mFirst == _null || ::GetAdaptersInfo(adapters.mFirst, &size) != NO_ERROR) {
-    return;
+    return String();
   }
-  MatchAdapterAddress(adapters.mFirst, machine, text);
+  return MatchAdapterAddress(adapters.mFirst, machine);
 }
 
-void MatchAdapterAddress(const IP_ADAPTER_INFO* adapters, _dword machineAddress,
-                         _char (&text)[kHardwareAddressCapacity]) {
-  text[0] = 0;
+String MatchAdapterAddress(const IP_ADAPTER_INFO* adapters, _dword machineAddress) {
   for (const IP_ADAPTER_INFO* a = adapters; a != _null; a = a->Next) {
     if (::inet_addr(a->IpAddressList.IpAddress.String) != machineAddress) {
       continue;
     }
-    char narrow[kHardwareAddressCapacity];
-    std::snprintf(narrow, sizeof(narrow), "%.2X:%.2X:%.2X:%.2X:%.2X:%.2X", a->Address[0], a->Address[1],
-                  a->Address[2], a->Address[3], a->Address[4], a->Address[5]);
-    for (_dword i = 0; i < kHardwareAddressCapacity; ++i) {
-      text[i] = static_cast<_char>(narrow[i]);
-    }
-    return;
+    _char text[18];
+    return String(StringFormatter::FormatBuffer(text, 18, u"%.2X:%.2X:%.2X:%.2X:%.2X:%.2X", a->Address[0],
+                                                a->Address[1], a->Address[2], a->Address[3], a->Address[4],
+                                                a->Address[5]));
   }
+  return String();
 }
 
 }  // namespace Orvex

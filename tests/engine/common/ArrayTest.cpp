@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/common/LogCapture.h"
 #include "engine/common/String.h"
 
 using namespace Orvex;
@@ -99,8 +100,9 @@ TEST(Array, ValuesFromTheArrayItselfSurviveGrowth) {
   EXPECT_EQ(a[2], u"other");
 }
 
-// A failed bounds check answers a value outside the array.
+// A failed bounds check is reported and answers a value outside the array.
 TEST(Array, OutOfRangeAccessTouchesNoStorage) {
+  Testing::LogCapture log;
   Array<int> a;
   a.Add(1);
   a[100] = 7;
@@ -109,4 +111,5 @@ TEST(Array, OutOfRangeAccessTouchesNoStorage) {
   EXPECT_EQ(a[0], 1);
   const Array<int> empty;
   EXPECT_EQ(empty[0], 0);
+  EXPECT_EQ(log.error.Count(u"Assertion Failed : IsIndexValid( index )"), 3u);
 }

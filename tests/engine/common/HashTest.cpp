@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/common/String.h"
 
 using namespace Orvex;
@@ -140,6 +141,8 @@ TEST(Hash, EmptyTablesAndOtherKeys) {
   pointers.Insert(&target, String(u"target"));
   EXPECT_EQ(pointers.Find(&target)->mValue, u"target");
 
+  Testing::LogCapture log;
   Hash<int, int> zero(0);  // reported; falls back to the default divisor
   EXPECT_EQ(zero.Divisor(), 397u);
+  EXPECT_EQ(log.error.Count(u"Assertion Failed : divisor > 0"), 1u);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/common/String.h"
 
 using namespace Orvex;
@@ -59,9 +60,11 @@ TEST(Link, RemoveUnlinksAndClearsTheNode) {
   delete nodes[0];
   link.Erase(nodes[1]);
   EXPECT_EQ(Values(link), (std::vector<int>{3, 2}));
+  Testing::LogCapture log;
   link.Remove(nullptr);  // reported, nothing else
   link.InsertAfter(nullptr, nodes[2]);
   EXPECT_EQ(Values(link), (std::vector<int>{3, 2}));
+  EXPECT_EQ(log.error.Count(u"Assertion Failed : node != _null"), 2u);
 }
 
 // The list deletes the nodes it still holds, with their values.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/common/LogCapture.h"
 #include "engine/common/String.h"
 
 using namespace Orvex;
@@ -54,7 +55,11 @@ TEST(Queue, IndexValidity) {
 // a leak or a double destruction); Front of an empty queue is a scratch value.
 TEST(Queue, HoldsValuesAndSurvivesEmptyFront) {
   Queue<String> q;
-  EXPECT_TRUE(q.Front().IsEmpty());
+  {
+    Testing::LogCapture log;
+    EXPECT_TRUE(q.Front().IsEmpty());
+    EXPECT_EQ(log.error.Count(u"Assertion Failed : IsIndexValid( mFront )"), 1u);
+  }
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 20; ++i) {
       q.Enqueue(u"text that lives on the heap");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/common/LogCapture.h"
 #include "engine/common/String.h"
 
 using namespace Orvex;
@@ -28,8 +29,12 @@ TEST(Stack, PushPopInReverseOrderAndGrow) {
 
 TEST(Stack, EmptyTopAndPopAreHarmless) {
   Stack<String> s;
-  EXPECT_FALSE(s.Pop());
-  EXPECT_TRUE(s.Top().IsEmpty());
+  {
+    Testing::LogCapture log;
+    EXPECT_FALSE(s.Pop());
+    EXPECT_TRUE(s.Top().IsEmpty());
+    EXPECT_EQ(log.error.Count(u"Assertion Failed : mLength > 0"), 2u);
+  }
   s.Push(u"a");
   for (int i = 0; i < 15; ++i) {
     s.Push(u"b");

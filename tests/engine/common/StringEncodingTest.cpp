@@ -8,6 +8,7 @@
 #include <windows.h>
 #endif
 
+#include "engine/common/LogCapture.h"
 #include "engine/common/Memory.h"
 
 using namespace Orvex;
@@ -131,6 +132,7 @@ TEST(StringEncoding, Utf8ToWideCutsBeforeWhatDoesNotFit) {
 }
 
 TEST(StringEncoding, NullSourceGivesNoResult) {
+  Testing::LogCapture log;
   _chara bytes[4] = {'x', 0, 0, 0};
   _dword length = 7;
   EXPECT_EQ(StringEncoding::WideToUtf8(_null, 0, _null, -1, &length), nullptr);
@@ -139,6 +141,7 @@ TEST(StringEncoding, NullSourceGivesNoResult) {
   EXPECT_EQ(bytes[0], 0);
   EXPECT_EQ(StringEncoding::Utf8ToWide(_null, 0, _null), nullptr);
   EXPECT_EQ(StringEncoding::AnsiToWide(_null, 0, _null), nullptr);
+  EXPECT_EQ(log.error.Count(u"Assertion Failed : str != _null"), 4u);
 }
 
 // ASCII is the same in every ANSI code page; the cut keeps size - 1.

@@ -17,9 +17,8 @@ using namespace Orvex;
 namespace {
 
 std::string Text(const Digest& digest) {
-  _char text[kDigestTextLength + 1];
-  DigestToText(digest, text);
-  return std::string(text, text + kDigestTextLength);
+  const String text = DigestToText(digest);
+  return std::string(text.Str(), text.Str() + text.Length());
 }
 
 // The usual RFC 1321 notation: the digest bytes in order, A first.
@@ -122,9 +121,7 @@ TEST(DigestText, FromTextCutsGroupsFromTheEnd) {
     EXPECT_EQ(DigestFromText(c.text), c.digest) << Text(c.digest);
   }
   const Digest d = Md5OneShot("abc", 3);
-  _char text[kDigestTextLength + 1];
-  DigestToText(d, text);
-  EXPECT_EQ(DigestFromText(text), d);
+  EXPECT_EQ(DigestFromText(DigestToText(d).Str()), d);
 }
 
 TEST(DataXor, KeyedXorTouchesOnlyFirstHalfOfEachUnit) {

@@ -6,14 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/Print.h"
+#include "engine/common/LogCapture.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/DecompressStream.h"
-
-namespace Orvex {
-extern LogSink gTemporaryTraceSink;
-extern void* gTemporaryTraceData;
-}  // namespace Orvex
 
 using namespace Orvex;
 
@@ -21,27 +16,14 @@ namespace {
 
 using Bytes = std::vector<_byte>;
 
-// Collects the trace lines written while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    gTemporaryTraceSink = &LogCapture::Sink;
-    gTemporaryTraceData = this;
-  }
-  ~LogCapture() {
-    gTemporaryTraceSink = _null;
-    gTemporaryTraceData = _null;
-  }
-  std::vector<std::string> mLines;
+using Testing::LogCapture;
 
- private:
-  static _bool Sink(const _char* text, void* data, _bool newline) {
-    std::string line;
-    for (const _char* p = text; *p != 0; ++p) line += static_cast<char>(*p);
-    static_cast<LogCapture*>(data)->mLines.push_back(line);
-    return _true;
-  }
-};
+// The one error-class line of a failure: in the trace log and the error log.
+void ExpectOneLine(const LogCapture& log, const std::u16string& prefix) {
+  ASSERT_EQ(log.trace.lines.size(), 1u);
+  EXPECT_EQ(log.trace.lines[0].rfind(prefix, 0), 0u) << std::string(log.trace.lines[0].begin(), log.trace.lines[0].end());
+  EXPECT_EQ(log.error.lines, log.trace.lines);
+}
 
 Bytes Compressible(size_t n) {
   Bytes v(n);
@@ -107,6 +89,10 @@ void SetDeclaredSize(Bytes& form, _dword size) {
 }
 
 const char* MethodName(CompressionMethod method) { return method == kCompress7z ? "7z" : "Zip"; }
+
+std::u16string DecompressLine(CompressionMethod method) {
+  return method == kCompress7z ? u"[OV] Decompress(7z) Error Code : " : u"[OV] Decompress(Zip) Error Code : ";
+}
 
 }  // namespace
 
@@ -197,7 +183,6 @@ TEST(Compression, BadFormsFailWithTheDecompressLine) {
       for (size_t i = 100; i < 120; ++i) corrupt[i] ^= 0x5A;
       cases.push_back({"corrupt data", corrupt});
     }
-    const std::string line = std::string("[OV] Decompress(") + MethodName(method) + ") Error Code : ";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(MethodName(method)) + ": " + c.name);
       const Bytes before = c.form;
@@ -208,14 +193,12 @@ TEST(Compression, BadFormsFailWithTheDecompressLine) {
         EXPECT_FALSE(out.Replaced());
         EXPECT_EQ(out.Data(), nullptr);
         EXPECT_EQ(c.form, before);
-        ASSERT_EQ(log.mLines.size(), 1u);
-        EXPECT_EQ(log.mLines[0].rfind(line, 0), 0u) << log.mLines[0];
+        ExpectOneLine(log, DecompressLine(method));
       }
       {
         LogCapture log;
         EXPECT_FALSE(Stream(c.form, 65536).mOk);
-        ASSERT_EQ(log.mLines.size(), 1u);
-        EXPECT_EQ(log.mLines[0].rfind(line, 0), 0u) << log.mLines[0];
+        ExpectOneLine(log, DecompressLine(method));
       }
     }
   }
@@ -230,9 +213,8 @@ TEST(Compression, HugeDeclaredSizeIsRefusedBeforeAllocating) {
     LogCapture log;
     CompressionOutput out;
     EXPECT_FALSE(DecompressBuffer(form.data(), static_cast<_dword>(form.size()), out));
-    ASSERT_EQ(log.mLines.size(), 1u);
-    EXPECT_EQ(log.mLines[0], std::string("[OV] Decompress(") + MethodName(method) + ") Error Code : " +
-                                 (method == kCompress7z ? "1" : "-3"));
+    ExpectOneLine(log, DecompressLine(method) + (method == kCompress7z ? u"1" : u"-3"));
+    EXPECT_EQ(log.trace.lines[0], DecompressLine(method) + (method == kCompress7z ? u"1" : u"-3"));
   }
   // The bound is real: the best case of each coder stays under it.
   const Bytes zeros(8 << 20, 0);
@@ -261,6 +243,6 @@ TEST(Compression, StreamStopsOnAFailedWrite) {
     const StreamResult streamed = Stream(form, 65536, 2);
     EXPECT_FALSE(streamed.mOk);
     EXPECT_LE(streamed.mOutput.size(), 2u * 65536);
-    EXPECT_TRUE(log.mLines.empty());  // the writer's failure is the caller's to report
+    EXPECT_TRUE(log.trace.lines.empty());  // the writer's failure is the caller's to report
   }
 }

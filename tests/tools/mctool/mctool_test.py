@@ -140,6 +140,8 @@ def main():
             write(p('keep'), b'old contents')
             code, out, err = tool.run('decompress', tool.path(p('cut')), tool.path(p('keep')))
             check(code == 1 and 'mctool:' in err, 'decompress of a cut %s form fails: %d %r' % (flag, code, err))
+            check('[OV] Decompress(%s) Error Code : ' % ('7z' if flag == '--7z' else 'Zip') in err,
+                  'the engine\'s decompress line reaches standard error: %r' % err)
             check(read(p('keep')) == b'old contents', 'a failed decompress keeps the old OUT')
             code, out, err = tool.run('decompress', tool.path(p('cut')), tool.path(p('none')))
             check(code == 1 and not os.path.exists(p('none')), 'a failed decompress leaves no OUT')

@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "engine/platform/win32/WideText.h"
 #include "tools/mctool/ToolText.h"
 
 namespace Orvex {
@@ -15,7 +16,7 @@ ToolArguments ToolCommandLine(int, char**) {
     return arguments;
   }
   for (int i = 1; i < count; ++i) {
-    arguments.emplace_back(reinterpret_cast<const char16_t*>(wide[i]));
+    arguments.emplace_back(EngineText(wide[i]));
   }
   ::LocalFree(wide);
   return arguments;

@@ -5,13 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/Print.h"
+#include "engine/common/LogCapture.h"
 #include "engine/platform/win32/Authenticode.h"
-
-namespace Orvex {
-extern LogSink gTemporaryTraceSink;
-extern void* gTemporaryTraceData;
-}  // namespace Orvex
 
 using namespace Orvex;
 
@@ -31,26 +26,11 @@ std::string HostFile(const char* name) {
 }
 
 std::u16string SignerOf(const std::u16string& path) {
-  _char name[kSignerNameCapacity];
-  ReadSignerName(path.c_str(), name);
-  return name;
+  const String name = SignerName(path.c_str());
+  return std::u16string(name.Str(), name.Length());
 }
 
-class LogCapture {
- public:
-  LogCapture() {
-    gTemporaryTraceSink = &LogCapture::Sink;
-    gTemporaryTraceData = this;
-  }
-  ~LogCapture() { gTemporaryTraceSink = _null; }
-  std::vector<std::u16string> mLines;
-
- private:
-  static _bool Sink(const _char* text, void* data, _bool) {
-    static_cast<LogCapture*>(data)->mLines.push_back(text);
-    return _true;
-  }
-};
+using Testing::LogCapture;
 
 }  // namespace
 
@@ -65,8 +45,9 @@ TEST(Authenticode, UnsignedFileFailsAndLogsTheQuery) {
   EXPECT_FALSE(VerifySignature(Fixture("unsigned.exe").c_str()));
   LogCapture log;
   EXPECT_EQ(SignerOf(Fixture("unsigned.exe")), u"");
-  ASSERT_EQ(log.mLines.size(), 1u);
-  EXPECT_EQ(log.mLines[0].rfind(u"[OV] CryptQueryObject fail ", 0), 0u);
+  ASSERT_EQ(log.trace.lines.size(), 1u);
+  EXPECT_EQ(log.trace.lines[0].rfind(u"[OV] CryptQueryObject fail ", 0), 0u);
+  EXPECT_TRUE(log.error.lines.empty());  // a trace line only
 }
 
 TEST(Authenticode, FileChangedAfterSigningFails) {
@@ -78,5 +59,5 @@ TEST(Authenticode, MissingFileFails) {
   EXPECT_FALSE(VerifySignature(Fixture("no-such.exe").c_str()));
   LogCapture log;
   EXPECT_EQ(SignerOf(Fixture("no-such.exe")), u"");
-  EXPECT_EQ(log.mLines.size(), 1u);
+  EXPECT_EQ(log.trace.Count(u"[OV] CryptQueryObject fail "), 1u);
 }

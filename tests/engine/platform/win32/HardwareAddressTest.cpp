@@ -21,10 +21,10 @@ IP_ADAPTER_INFO Adapter(const char* ip, std::initializer_list<BYTE> mac, IP_ADAP
   return a;
 }
 
+std::u16string Text(const String& text) { return std::u16string(text.Str(), text.Length()); }
+
 std::u16string Match(const IP_ADAPTER_INFO* adapters, const char* machine) {
-  _char text[kHardwareAddressCapacity];
-  MatchAdapterAddress(adapters, inet_addr(machine), text);
-  return text;
+  return Text(MatchAdapterAddress(adapters, inet_addr(machine)));
 }
 
 }  // namespace
@@ -43,9 +43,7 @@ TEST(HardwareAddress, FirstAdapterWithTheMachineAddressWins) {
 
 // On this machine: nothing, or the address of one of its adapters.
 TEST(HardwareAddress, ReadsAnAdapterOfThisMachineOrNothing) {
-  _char text[kHardwareAddressCapacity];
-  ReadHardwareAddress(text);
-  const std::u16string address = text;
+  const std::u16string address = Text(HardwareAddress());
   if (address.empty()) {
     GTEST_SKIP() << "the host name resolves to no adapter's address here (loopback)";
   }
@@ -56,9 +54,7 @@ TEST(HardwareAddress, ReadsAnAdapterOfThisMachineOrNothing) {
   ASSERT_EQ(GetAdaptersInfo(adapters, &size), static_cast<DWORD>(NO_ERROR));
   bool found = false;
   for (const IP_ADAPTER_INFO* a = adapters; a != nullptr; a = a->Next) {
-    _char one[kHardwareAddressCapacity];
-    MatchAdapterAddress(a, inet_addr(a->IpAddressList.IpAddress.String), one);
-    found = found || address == one;
+    found = found || address == Text(MatchAdapterAddress(a, inet_addr(a->IpAddressList.IpAddress.String)));
   }
   EXPECT_TRUE(found) << std::string(address.begin(), address.end());
 }
