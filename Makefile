@@ -61,6 +61,8 @@ fuzz: native
 	  -rss_limit_mb=2048 decompress-corpus decompress-seeds
 	cd $(NATIVE)/fuzz && ../text_reader_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
 	  -rss_limit_mb=2048 text-reader-corpus $(ROOT)/fuzz/text-reader-seeds
+	cd $(NATIVE)/fuzz && ../config_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	  -rss_limit_mb=2048 config-corpus config-seeds
 
 clean:
 	rm -rf $(WIN) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe
