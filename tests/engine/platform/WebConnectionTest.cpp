@@ -16,7 +16,7 @@ using Testing::Expected;
 using Testing::FileUrl;
 using Testing::ReadServerLog;
 using Testing::UniqueId;
-using Testing::Wide;
+using Testing::AsciiWide;
 
 constexpr std::size_t kSize = 20000;
 constexpr unsigned kSeed = 9;
@@ -34,8 +34,8 @@ class WebConnectionTest : public ::testing::Test {
                                   const std::string& cookie = "") {
     NamedByteBuffer buffer;
     ProgressCell cell;
-    DownloadToBuffer(Wide(url).c_str(), &buffer, kWebNoTimeout, begin, end, mConnection,
-                     Wide(cookie).c_str(), &cell);
+    DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebNoTimeout, begin, end, mConnection,
+                     AsciiWide(cookie).c_str(), &cell);
     EXPECT_EQ(cell.Load(), 1.0f) << url;
     return Bytes(buffer);
   }

@@ -18,7 +18,7 @@ using Testing::Expected;
 using Testing::FileUrl;
 using Testing::ReadServerLog;
 using Testing::UniqueId;
-using Testing::Wide;
+using Testing::AsciiWide;
 
 TEST(WebRequestTest, NullRequestCountsAsSuccess) { EXPECT_TRUE(PerformRequest(nullptr)); }
 
@@ -36,7 +36,7 @@ TEST(WebRequestTest, ResumesAfterCutsAtTenRandomOffsetsByteExact) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WebRequest request;
-  request.mUrl = Wide(FileUrl(id, size, seed, "&cut=" + cuts)).c_str();
+  request.mUrl = AsciiWide(FileUrl(id, size, seed, "&cut=" + cuts)).c_str();
   request.mTarget = &buffer;
   request.mProgress = &cell;
   int attempts = 0;
@@ -66,7 +66,7 @@ TEST(WebRequestTest, StalledTransferTimesOutAndTheRetryResumes) {
   NamedByteBuffer buffer;
   WebRequest request;
   // Silent for 8 s once 100,000 bytes are out; the request allows 1 s.
-  request.mUrl = Wide(FileUrl(id, size, seed, "&stall=8000&stall_at=100000")).c_str();
+  request.mUrl = AsciiWide(FileUrl(id, size, seed, "&stall=8000&stall_at=100000")).c_str();
   request.mTarget = &buffer;
   request.mTimeout = 1000;
   EXPECT_FALSE(PerformRequest(&request));
@@ -84,7 +84,7 @@ TEST(WebRequestTest, LongerDeclaredLengthFailsAndKeepsOnlyRealData) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WebRequest request;
-  request.mUrl = Wide(FileUrl(UniqueId("length"), size, 3, "&length=100")).c_str();
+  request.mUrl = AsciiWide(FileUrl(UniqueId("length"), size, 3, "&length=100")).c_str();
   request.mTarget = &buffer;
   request.mProgress = &cell;
   EXPECT_FALSE(PerformRequest(&request));
