@@ -71,7 +71,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   if (!IsSuccess(attempt.mStatus) || attempt.mRangeIgnored) return bytes;
   if (request.mTarget != _null) {
-    if (!request.mPending.Add(data, static_cast<_dword>(bytes))) {
+    // Offsets are signed 32-bit: what is kept and what arrives must fit.
+    _dword kept = attempt.mRestart ? 0 : static_cast<_dword>(request.mReceived);
+    if (bytes > WebPendingData::kMaxBytes - kept - request.mPending.Size() ||
+        !request.mPending.Add(data, static_cast<_dword>(bytes))) {
       attempt.mOutOfMemory = _true;
       return 0;
     }
