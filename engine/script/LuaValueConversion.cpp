@@ -353,9 +353,9 @@ void LuaScriptManager::GetArgVariable(_dword argument, Variable& out) {
 }
 
 _dword LuaScriptManager::ReturnVariable(const Variable& value) {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
-  ToLua(ended.mState, value);
+  const CallFrame* ended = EndCall();
+  if (ended == _null) return 0;
+  ToLua(ended->mState, value);
   return 1;
 }
 
