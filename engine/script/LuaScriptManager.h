@@ -310,6 +310,10 @@ class LuaScriptManager : public IScriptManager {
   void TableToVariable(lua_State* state, int index, Variable& out);
   _bool PushTableOf(lua_State* state, ScriptObject* object);
   Variable& CallPushed(Variable& out, lua_State* state, int arguments);
+  Variable& CallWith(Variable& out, ScriptObject* object, _long function, const Variable* arguments, _dword count);
+  // Globals or object fields whose name is on top of the stack (popped).
+  void SetField(ScriptObject* object, const Variable& value);
+  Variable& GetField(Variable& out, ScriptObject* object);
   // Pushes the function of a call; false (nothing pushed) when there is none.
   _bool PushCallee(lua_State* state, ScriptObject* object, _long function);
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "launcher/core/win32/ChildProcess.h"
@@ -37,8 +36,12 @@ class ScriptDirectory {
     ::RemoveDirectoryW(mPath.c_str());
   }
   void Write(const wchar_t* name, const std::string& text) const {
-    std::ofstream file(mPath + L"\\" + name, std::ios::binary);
-    file << text;
+    HANDLE file = ::CreateFileW((mPath + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    ::CloseHandle(file);
   }
   // Names of everything in the directory.
   std::vector<std::wstring> Entries() const {
