@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "launcher/core/win32/ChildProcess.h"
@@ -41,7 +40,7 @@ class ScriptDirectory {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
     ::CloseHandle(file);
   }
   // Names of everything in the directory.
@@ -67,12 +66,11 @@ bool Contains(const ProcessResult& run, const std::wstring& text) {
                      [&text](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
 }
 
-// Counts the windows a process shows while it runs, from the system's
-// window events for that process.
+// Counts the visible top-level windows of a process, looking at every
+// window of the system every millisecond while the process runs (a window
+// that lives for less than that could go unseen).
 class ShownWindows {
  public:
-  // Starts the program and counts the visible top-level windows it owns,
-  // looking every 20 ms until it exits or the limit passes.
   static int WhileRunning(std::wstring commandLine, DWORD limitMs) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
@@ -81,15 +79,11 @@ class ShownWindows {
                           &process)) {
       return -1;
     }
-    Watch watch{process.dwProcessId, 0};
+    Watch watch = {process.dwProcessId, 0};
     const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < limitMs) {
-      ::EnumWindows(&CountShown, reinterpret_cast<LPARAM>(&watch));
-      if (watch.shown > 0) break;
-      if (::WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
-        ::EnumWindows(&CountShown, reinterpret_cast<LPARAM>(&watch));
-        break;
-      }
+    while (::GetTickCount() - start < limitMs && watch.shown == 0) {
+      ::EnumWindows(Count, reinterpret_cast<LPARAM>(&watch));
+      if (::WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) break;
     }
     ::TerminateProcess(process.hProcess, 0);
     ::WaitForSingleObject(process.hProcess, 5000);
@@ -103,7 +97,7 @@ class ShownWindows {
     DWORD processId;
     int shown;
   };
-  static BOOL CALLBACK CountShown(HWND window, LPARAM data) {
+  static BOOL CALLBACK Count(HWND window, LPARAM data) {
     Watch* watch = reinterpret_cast<Watch*>(data);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
