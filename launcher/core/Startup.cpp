@@ -9,6 +9,7 @@
 #include "launcher/core/EnvironmentMarkers.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
+#include "launcher/core/StartupScripts.h"
 
 namespace Orvex {
 
@@ -49,6 +50,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    manager ("[KL] Lua ScriptManager Created"); register the _Launcher
   //    and _LauncherButton classes, the global _launcher, _info and print
   //    (script host and launcher script object).
+  CreateScriptHost();
 
   // 6. The environment markers, inherited by every process started from here.
   SetEnvironmentMarkers();
@@ -63,10 +65,14 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in
   //    the current directory; neither is no error.
+  RunStartupScripts();
 
   // 10. mAbort set by a script: destroy the script manager and leave with
   //     kScriptsAborted (no window shown, no directory touched).
-  if (state.mAbort) return StartupOutcome::kScriptsAborted;
+  if (state.mAbort) {
+    DestroyScriptHost();
+    return StartupOutcome::kScriptsAborted;
+  }
 
   // 11. Integrity check of the program's own file; on failure an error box
   //     and kIntegrityFailed.

@@ -1,6 +1,7 @@
 #include "launcher/core/Teardown.h"
 
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/StartupScripts.h"
 
 namespace Orvex {
 
@@ -20,6 +21,7 @@ void RunTeardown(LauncherState& state) {
   // 5. Delete the IM window and the video window objects.
 
   // 6. Destroy the script manager, then uninitialise COM.
+  DestroyScriptHost();
 }
 
 }  // namespace Orvex

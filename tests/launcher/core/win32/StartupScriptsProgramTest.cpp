@@ -1,0 +1,167 @@
+// The program's start-up scripts, run for real: config.lua and launcher.lua
+// from the current directory or from the program's resources.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "launcher/core/win32/ChildProcess.h"
+
+using namespace Orvex::Testing;
+
+namespace {
+
+std::wstring Program(const char* name) { return L"\"" + BuildPath((std::string(ORVEX_BINARY_DIR "/") + name).c_str()) + L"\""; }
+
+// A fresh directory that the test makes current while the program runs.
+class ScriptDirectory {
+ public:
+  ScriptDirectory() {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    static int sCount = 0;
+    mPath = std::wstring(temp) + L"mc-scripts-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+            std::to_wstring(++sCount);
+    ::CreateDirectoryW(mPath.c_str(), nullptr);
+    wchar_t previous[MAX_PATH];
+    ::GetCurrentDirectoryW(MAX_PATH, previous);
+    mPrevious = previous;
+    ::SetCurrentDirectoryW(mPath.c_str());
+  }
+  ~ScriptDirectory() {
+    ::SetCurrentDirectoryW(mPrevious.c_str());
+    for (const wchar_t* name : {L"config.lua", L"launcher.lua"}) ::DeleteFileW((mPath + L"\\" + name).c_str());
+    ::RemoveDirectoryW(mPath.c_str());
+  }
+  void Write(const wchar_t* name, const std::string& text) const {
+    std::ofstream file(mPath + L"\\" + name, std::ios::binary);
+    file << text;
+  }
+  // Names of everything in the directory.
+  std::vector<std::wstring> Entries() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((mPath + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      if (std::wstring(found.cFileName) != L"." && std::wstring(found.cFileName) != L"..") names.push_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+  }
+
+ private:
+  std::wstring mPath;
+  std::wstring mPrevious;
+};
+
+bool Contains(const ProcessResult& run, const std::wstring& text) {
+  return std::any_of(run.debugTexts.begin(), run.debugTexts.end(),
+                     [&text](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+}
+
+// Counts the windows a process shows while it runs, from the system's
+// window events for that process.
+class ShownWindows {
+ public:
+  static int WhileRunning(std::wstring commandLine, DWORD limitMs) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                          &startup, &process)) {
+      return -1;
+    }
+    sShown = 0;
+    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnEvent,
+                                           process.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
+    ::ResumeThread(process.hThread);
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < limitMs) {
+      const DWORD wait = ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 50, QS_ALLINPUT);
+      MSG message;
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+      if (wait == WAIT_OBJECT_0 || sShown > 0) break;
+    }
+    // Events posted before the exit are still in the queue.
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::TerminateProcess(process.hProcess, 0);
+    ::WaitForSingleObject(process.hProcess, 5000);
+    if (hook != nullptr) ::UnhookWinEvent(hook);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return hook != nullptr ? sShown : -1;
+  }
+
+ private:
+  static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_WINDOW && child == CHILDID_SELF && window != nullptr) ++sShown;
+  }
+  static inline int sShown = 0;
+};
+
+}  // namespace
+
+TEST(StartupScriptsProgram, ConfigScriptThatAbortsEndsTheProgramWithOneAfterPrinting) {
+  ScriptDirectory directory;
+  directory.Write(L"config.lua", "print('config ran', 1 + 1)\n_launcher:abort()\nprint('after abort')\n");
+  const ProcessResult run = RunUnderDebugger(Program("micro-client.exe"));
+  ASSERT_TRUE(run.started);
+  EXPECT_EQ(1u, run.exitCode);
+  EXPECT_TRUE(Contains(run, L"[KL] Lua ScriptManager Created"));
+  const auto printed = std::find(run.debugTexts.begin(), run.debugTexts.end(), L"config ran, 2");
+  EXPECT_NE(printed, run.debugTexts.end());
+  EXPECT_TRUE(Contains(run, L"after abort"));  // abort ends start-up, not the script
+  // Nothing was created in the current directory.
+  EXPECT_EQ(directory.Entries(), std::vector<std::wstring>{L"config.lua"});
+}
+
+TEST(StartupScriptsProgram, AbortingProgramShowsNoWindow) {
+  // The watch sees the windows a program shows: a program that shows one.
+  wchar_t system[MAX_PATH];
+  ::GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(ShownWindows::WhileRunning(L"\"" + std::wstring(system) + L"\\notepad.exe\"", 20000), 0);
+
+  ScriptDirectory directory;
+  directory.Write(L"config.lua", "_launcher:abort()\n");
+  EXPECT_EQ(0, ShownWindows::WhileRunning(Program("micro-client.exe"), 20000));
+}
+
+TEST(StartupScriptsProgram, ScriptErrorIsLoggedWithFileAndLineAndStartupGoesOn) {
+  ScriptDirectory directory;
+  directory.Write(L"config.lua", "_launcher.title = 'x'\nthis is not lua\n");
+  directory.Write(L"launcher.lua", "print('launcher ran', _launcher.title)\n_launcher:abort()\n");
+  const ProcessResult run = RunUnderDebugger(Program("micro-client.exe"));
+  ASSERT_TRUE(run.started);
+  EXPECT_TRUE(Contains(run, L"[LS] config.lua:2:"));
+  // The broken chunk did not run at all; launcher.lua still did.
+  EXPECT_TRUE(Contains(run, L"launcher ran, "));
+  EXPECT_FALSE(Contains(run, L"launcher ran, x"));
+  EXPECT_EQ(1u, run.exitCode);
+
+  // A run-time error in launcher.lua is logged with its line too.
+  directory.Write(L"config.lua", "print('config fine')\n");
+  directory.Write(L"launcher.lua", "local t = nil\nprint(t.field)\n");
+  const ProcessResult failing = RunUnderDebugger(Program("micro-client.exe"));
+  EXPECT_TRUE(Contains(failing, L"config fine"));
+  EXPECT_TRUE(Contains(failing, L"[LS] launcher.lua:2:"));
+  EXPECT_EQ(0u, failing.exitCode);
+}
+
+TEST(StartupScriptsProgram, EmbeddedLauncherScriptWinsOverAFileOfThatName) {
+  ScriptDirectory directory;
+  directory.Write(L"config.lua", "print('file config')\n");
+  directory.Write(L"launcher.lua", "print('file launcher')\n");
+  const ProcessResult run = RunUnderDebugger(Program("micro-client-scripttest.exe"));
+  ASSERT_TRUE(run.started);
+  // The test copy carries no config.lua: the file runs.
+  EXPECT_TRUE(Contains(run, L"file config"));
+  // Its launcher.lua is stored compressed: it was expanded and run instead of the file.
+  EXPECT_TRUE(Contains(run, L"embedded launcher, _Launcher"));
+  EXPECT_FALSE(Contains(run, L"file launcher"));
+  EXPECT_EQ(1u, run.exitCode);
+}
