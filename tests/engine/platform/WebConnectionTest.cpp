@@ -102,7 +102,7 @@ TEST_F(WebConnectionTest, StoppingTheAbortWorkerEndsATransferOnTheConnection) {
   // A synchronous download without a worker of its own, on another thread;
   // the server goes silent for 8 s after 64 KiB.
   std::thread download([&] {
-    DownloadToBuffer(Wide(FileUrl(id, 1 << 20, kSeed, "&stall=8000&stall_at=65536")).c_str(), &buffer,
+    DownloadToBuffer(AsciiWide(FileUrl(id, 1 << 20, kSeed, "&stall=8000&stall_at=65536")).c_str(), &buffer,
                      kWebNoTimeout, 0, -1, mConnection, u"", &cell);
   });
   ASSERT_TRUE(Testing::Eventually([&] { return cell.Load() > 0.0f; }));

@@ -90,7 +90,7 @@ TEST(WebRequestTest, RedirectMetWhileResumingStartsTheBodyOver) {
   std::string first = FileUrl(UniqueId("first"), size, seed, "&redirect=302&to=" + Testing::Escape(middle));
   NamedByteBuffer buffer;
   WebRequest request;
-  request.mUrl = Wide(first).c_str();
+  request.mUrl = AsciiWide(first).c_str();
   request.mTarget = &buffer;
   EXPECT_FALSE(PerformRequest(&request));
   EXPECT_EQ(buffer.Size(), 30000u);
@@ -107,7 +107,7 @@ TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
   // Resuming the whole resource: the full answer replaces the first part.
   NamedByteBuffer buffer;
   WebRequest request;
-  request.mUrl = Wide(FileUrl(UniqueId("norange"), size, seed, "&norange=1&cut=30000&times=1")).c_str();
+  request.mUrl = AsciiWide(FileUrl(UniqueId("norange"), size, seed, "&norange=1&cut=30000&times=1")).c_str();
   request.mTarget = &buffer;
   EXPECT_FALSE(PerformRequest(&request));
   EXPECT_EQ(buffer.Size(), 30000u);
@@ -118,7 +118,7 @@ TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
   NamedByteBuffer part;
   ProgressCell cell;
   WebRequest ranged;
-  ranged.mUrl = Wide(FileUrl(UniqueId("norange-part"), size, seed, "&norange=1")).c_str();
+  ranged.mUrl = AsciiWide(FileUrl(UniqueId("norange-part"), size, seed, "&norange=1")).c_str();
   ranged.mTarget = &part;
   ranged.mProgress = &cell;
   ranged.mRangeBegin = 100;
