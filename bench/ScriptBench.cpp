@@ -11,6 +11,7 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,28 +93,31 @@ class ScriptBench {
   LuaScriptManager mScripts;
 };
 
-void PropertyRead(benchmark::State& state) {
+// Our operation against a reference; "net_ratio" also takes the loop
+// itself (timed alone in the same run) out of both sides.
+void Compare(benchmark::State& state, const char* body, const char* reference) {
   ScriptBench bench;
-  const int chunk = bench.Compile("w = o.width");
+  const int chunk = bench.Compile(body);
   RunAgainstReference(
-      state, [&] { bench.Call(chunk, "_launcher"); }, [&] { bench.Call(chunk, "hand"); });
+      state, [&] { bench.Call(chunk, "_launcher"); }, [&] { bench.Call(chunk, reference); });
+  const int empty = bench.Compile("w = i");
+  const auto start = std::chrono::steady_clock::now();
+  const int runs = 20;
+  for (int i = 0; i < runs; ++i) bench.Call(empty, "_launcher");
+  const double loopMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+  const double ours = state.counters["ours_ms"] - loopMs;
+  const double floor = state.counters["reference_ms"] - loopMs;
+  state.counters["loop_ms"] = loopMs;
+  state.counters["net_ratio"] = ours > 0 ? floor / ours : 0;
 }
+
+void PropertyRead(benchmark::State& state) { Compare(state, "w = o.width", "hand"); }
 BENCHMARK(PropertyRead)->Unit(benchmark::kMillisecond);
 
-void MethodCall(benchmark::State& state) {
-  ScriptBench bench;
-  const int chunk = bench.Compile("o:abort()");
-  RunAgainstReference(
-      state, [&] { bench.Call(chunk, "_launcher"); }, [&] { bench.Call(chunk, "hand"); });
-}
+void MethodCall(benchmark::State& state) { Compare(state, "o:abort()", "hand"); }
 BENCHMARK(MethodCall)->Unit(benchmark::kMillisecond);
 
-void MethodCallAgainstPlainTable(benchmark::State& state) {
-  ScriptBench bench;
-  const int chunk = bench.Compile("o:abort()");
-  RunAgainstReference(
-      state, [&] { bench.Call(chunk, "_launcher"); }, [&] { bench.Call(chunk, "plain"); });
-}
+void MethodCallAgainstPlainTable(benchmark::State& state) { Compare(state, "o:abort()", "plain"); }
 BENCHMARK(MethodCallAgainstPlainTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,6 +34,7 @@ struct Attempt {
   long mStatus;          // read when the first body block arrives
   _bool mRangeAsked;     // a Range header went out
   _bool mRangeIgnored;   // ... and the answer was the whole resource
+  _bool mRestart;        // ... which is what the request wants: start over
   _bool mOutOfMemory;
   char mError[CURL_ERROR_SIZE];  // libcurl's reason for a failed transfer
 };
@@ -52,7 +53,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   size_t bytes = size * count;
   if (attempt.mStatus == 0) {
     attempt.mStatus = ResponseStatus(attempt.mHandle);
-    attempt.mRangeIgnored = attempt.mRangeAsked && attempt.mStatus == 200;
+    if (attempt.mRangeAsked && attempt.mStatus == 200) {
+      // A server that ignores the Range header of a resume sends the whole
+      // resource: good as a new start when the whole resource is wanted.
+      if (request.mRangeBegin == 0 && request.mRangeEnd == -1) {
+        attempt.mRestart = _true;
+      } else {
+        attempt.mRangeIgnored = _true;
+      }
+    }
     curl_off_t length = -1;
     curl_easy_getinfo(attempt.mHandle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (request.mTarget != _null && IsSuccess(attempt.mStatus) && length > 0 &&
@@ -62,7 +71,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   if (!IsSuccess(attempt.mStatus) || attempt.mRangeIgnored) return bytes;
   if (request.mTarget != _null) {
-    if (!request.mPending.Add(data, static_cast<_dword>(bytes))) {
+    // Offsets are signed 32-bit: what is kept and what arrives must fit.
+    _dword kept = attempt.mRestart ? 0 : static_cast<_dword>(request.mReceived);
+    if (bytes > WebPendingData::kMaxBytes - kept - request.mPending.Size() ||
+        !request.mPending.Add(data, static_cast<_dword>(bytes))) {
       attempt.mOutOfMemory = _true;
       return 0;
     }
@@ -79,7 +91,7 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
   WebRequest& request = *attempt.mRequest;
   if (total > 0 && request.mProgress != _null && IsSuccess(ResponseStatus(attempt.mHandle)) &&
       !attempt.mRangeIgnored) {
-    double received = static_cast<_dword>(request.mReceived);
+    double received = attempt.mRestart ? 0.0 : static_cast<_dword>(request.mReceived);
     double progress = (received + static_cast<double>(now)) / (static_cast<double>(total) + received);
     request.mProgress->Exchange(progress < kRunningMax ? static_cast<_float>(progress) : kRunningMax);
   }
@@ -161,7 +173,6 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
   _long end = request.mRangeEnd;
   request.mDelivered = 0;
   // A reused connection keeps what the previous request set.
-  curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(0));
   curl_easy_setopt(handle, CURLOPT_RANGE, static_cast<char*>(_null));
   if (request.mRangeBegin < 0 || request.mReceived < 0 || (end != -1 && end < request.mRangeBegin)) {
     PrintTraceAndError(u"[WS] Web download bad range : %d-%d", request.mRangeBegin, end);
@@ -175,12 +186,15 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
     PrintTraceAndError(u"[WS] Web download bad range : %d-%d", request.mRangeBegin, end);
     return _false;
   }
-  if (begin != 0 && end == -1) {
-    curl_easy_setopt(handle, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(begin));
-  }
-  if (end != -1) {
+  // An open range ("b-") rather than libcurl's resume option: that one
+  // fails any answer without the range, a redirect of the resumed URL too.
+  if (begin != 0 || end != -1) {
     char range[32];
-    std::snprintf(range, sizeof(range), "%d-%d", static_cast<int>(begin), static_cast<int>(end - 1));
+    if (end == -1) {
+      std::snprintf(range, sizeof(range), "%d-", static_cast<int>(begin));
+    } else {
+      std::snprintf(range, sizeof(range), "%d-%d", static_cast<int>(begin), static_cast<int>(end - 1));
+    }
     curl_easy_setopt(handle, CURLOPT_RANGE, range);
     attempt.mRangeAsked = _true;
   }
@@ -202,6 +216,7 @@ _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Att
     PrintTraceAndError(u"[WS] Web download has no room for the data of : %ls", request.mUrl.Str());
   }
   if (request.mTarget != _null) {
+    if (attempt.mRestart && request.mPending.Size() != 0) request.mTarget->Release();
     if (!request.mPending.MoveTo(*request.mTarget)) {
       request.mPending.Clear();
       success = _false;
@@ -235,7 +250,7 @@ _bool RunAttempt(WebRequest& request) {
   const String* redirected = state.LastRedirect(request.mUrl);
   const _char* url = redirected != _null ? redirected->Str() : request.mUrl.Str();
 
-  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, ""};
+  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, ""};
   if (attempt.mWorker == _null) attempt.mWorker = state.mAbortWorker;
 
   _chara urlText[kTextBytes];

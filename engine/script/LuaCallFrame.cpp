@@ -19,11 +19,7 @@ const _dword kUtf8ScratchBytes = 1024;
 _bool LuaScriptManager::GrowFrames() { return mFrames.Add(CallFrame()) != Array<CallFrame>::kNoIndex; }
 
 ScriptFunction LuaScriptManager::BeginCall(ScriptFunction function) {
-  CallFrame* frame = PushFrame();
-  if (frame != _null) {
-    frame->mState = mLuaState;
-    frame->mCount = mLuaState != _null ? lua_gettop(mLuaState) : 0;
-  }
+  PushFrame(mLuaState, _null, 1, 1, mLuaState != _null ? lua_gettop(mLuaState) : 0);
   if (function == _null && mLuaState != _null) {
     function = reinterpret_cast<ScriptFunction>(lua_touserdata(mLuaState, lua_upvalueindex(1)));
   }
@@ -145,14 +141,14 @@ void LuaScriptManager::SetCallError(StringPtr text) {
 }
 
 _dword LuaScriptManager::Return() {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
-  if (ended.mSelf != _null) {
+  const CallFrame* ended = EndCall();
+  if (ended == _null) return 0;
+  if (ended->mSelf != _null) {
     // A method without a result returns its own object.
-    lua_pushvalue(ended.mState, ended.mSelfIndex);
+    lua_pushvalue(ended->mState, ended->mSelfIndex);
     return 1;
   }
-  if (mForwardResult && mForwardDepth == ended.mDepth) {
+  if (mForwardResult && mForwardDepth == ended->mDepth) {
     mForwardResult = _false;
     return 1;
   }
@@ -161,9 +157,9 @@ _dword LuaScriptManager::Return() {
 
 #define OV_RETURN_INTEGER(Name, Type, Push)       \
   _dword LuaScriptManager::Name(Type value) {     \
-    CallFrame ended;                              \
-    if (!EndCall(ended)) return 0;                \
-    lua_pushinteger(ended.mState, Push);          \
+    const CallFrame* ended = EndCall();           \
+    if (ended == _null) return 0;                 \
+    lua_pushinteger(ended->mState, Push);         \
     return 1;                                     \
   }
 
@@ -181,18 +177,18 @@ OV_RETURN_INTEGER(ReturnUInt64, _qword, _long(_dword(value)))
 #undef OV_RETURN_INTEGER
 
 _dword LuaScriptManager::ReturnBool(_bool value) {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
-  lua_pushboolean(ended.mState, value ? 1 : 0);
+  const CallFrame* ended = EndCall();
+  if (ended == _null) return 0;
+  lua_pushboolean(ended->mState, value ? 1 : 0);
   return 1;
 }
 
 _dword LuaScriptManager::ReturnFloat(_float value) { return ReturnDouble(value); }
 
 _dword LuaScriptManager::ReturnDouble(_double value) {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
-  lua_pushnumber(ended.mState, value);
+  const CallFrame* ended = EndCall();
+  if (ended == _null) return 0;
+  lua_pushnumber(ended->mState, value);
   return 1;
 }
 
@@ -206,26 +202,26 @@ _dword LuaScriptManager::ReturnString(StringPtr value) {
     StringEncoding::WideToUtf8(mUtf8Scratch, kUtf8ScratchBytes, value.Str(), -1, &length, &cut);
   }
   if (mUtf8Scratch == _null || cut) whole = StringEncoding::WideToUtf8(_null, 0, value.Str(), -1, &length);
-  CallFrame ended;
-  if (!EndCall(ended)) {
+  const CallFrame* ended = EndCall();
+  if (ended == _null) {
     HeapFree(whole);
     return 0;
   }
   if (whole != _null) {
-    lua_pushlstring(ended.mState, whole, length);
+    lua_pushlstring(ended->mState, whole, length);
     HeapFree(whole);
   } else if (mUtf8Scratch != _null && !cut) {
-    lua_pushlstring(ended.mState, mUtf8Scratch, length);
+    lua_pushlstring(ended->mState, mUtf8Scratch, length);
   } else {
-    lua_pushstring(ended.mState, "");
+    lua_pushstring(ended->mState, "");
   }
   return 1;
 }
 
 _dword LuaScriptManager::ReturnObject(ScriptObject* object) {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
-  if (PushProxy(ended.mState, object)) HandOver(ended.mState, object);
+  const CallFrame* ended = EndCall();
+  if (ended == _null) return 0;
+  if (PushProxy(ended->mState, object)) HandOver(ended->mState, object);
   return 1;
 }
 

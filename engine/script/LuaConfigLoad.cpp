@@ -41,43 +41,31 @@ _bool IsIdentifierPath(const _chara* name) {
 
 namespace {
 
-// Pushes the field path (with suffix appended to its last segment) read
-// from the globals, metamethods applying as in `_G.a.b`.
-void PushPath(lua_State* state, const char* path, const char* suffix) {
+// Walks a field path from the globals, metamethods applying as in `_G.a.b`:
+// pushes the field (suffix appended to its last segment), or, with
+// assignValue, assigns the value at that index to it.
+void WalkPath(lua_State* state, const char* path, const char* suffix, int assignValue) {
+  const int top = lua_gettop(state);
   lua_pushvalue(state, LUA_GLOBALSINDEX);
   const char* segment = path;
   for (;;) {
     const char* end = segment;
     while (*end != 0 && *end != '.') ++end;
     lua_pushlstring(state, segment, size_t(end - segment));
-    if (*end == 0) {
+    const _bool last = *end == 0;
+    if (last && suffix != _null) {
       lua_pushstring(state, suffix);
       lua_concat(state, 2);
     }
-    lua_gettable(state, -2);
-    lua_remove(state, -2);
-    if (*end == 0) return;
-    segment = end + 1;
-  }
-}
-
-// Assigns the value on top to the field path of the globals (popped).
-void AssignPath(lua_State* state, const char* path) {
-  const int value = lua_gettop(state);
-  lua_pushvalue(state, LUA_GLOBALSINDEX);
-  const char* segment = path;
-  for (;;) {
-    const char* end = segment;
-    while (*end != 0 && *end != '.') ++end;
-    lua_pushlstring(state, segment, size_t(end - segment));
-    if (*end == 0) {
-      lua_pushvalue(state, value);
+    if (last && assignValue != 0) {
+      lua_pushvalue(state, assignValue);
       lua_settable(state, -3);
-      lua_settop(state, value - 1);
+      lua_settop(state, top);
       return;
     }
     lua_gettable(state, -2);
     lua_remove(state, -2);
+    if (last) return;
     segment = end + 1;
   }
 }
@@ -89,9 +77,9 @@ int BoxConfig(lua_State* state) {
   if (!lua_istable(state, -1)) return luaL_error(state, "config %s: no __luaconf library", name);
   lua_getfield(state, -1, "box");
   if (!lua_isfunction(state, -1)) return luaL_error(state, "config %s: __luaconf.box is no function", name);
-  PushPath(state, name, "_host");
+  WalkPath(state, name, "_host", 0);
   lua_call(state, 1, 1);
-  AssignPath(state, name);
+  WalkPath(state, name, _null, lua_gettop(state));
   return 0;
 }
 

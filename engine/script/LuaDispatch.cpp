@@ -21,10 +21,9 @@ namespace Orvex {
 namespace {
 
 // The accessor key of the key at index 2: the address of its interned
-// text, or null for keys that are not strings.
-inline const void* KeyOf(lua_State* state) {
-  return lua_type(state, 2) == LUA_TSTRING ? static_cast<const void*>(lua_tostring(state, 2)) : _null;
-}
+// text, or null for keys that have no text. (A number key turns into its
+// text in this call's own copy of it, which any accessor reads alike.)
+inline const void* KeyOf(lua_State* state) { return lua_tolstring(state, 2, _null); }
 
 // The accessor of a key (or the catch-all), with *catchAll telling which;
 // null when there is none of the wanted kind.
@@ -220,12 +219,32 @@ void LuaScriptManager::SetClassMember(lua_State* state, int meta, int key, int v
     lua_pushnil(state);
     while (lua_next(state, instances) != 0) {
       lua_pop(state, 1);
+      // The instance's anchor and proxy: upvalues of its getter dispatch.
+      const int members = lua_gettop(state);
+      lua_getmetatable(state, members);
+      lua_pushstring(state, "__index");
+      lua_rawget(state, -2);
+      lua_getupvalue(state, -1, 1);
+      lua_getupvalue(state, -2, 2);
       lua_pushvalue(state, key);
-      lua_pushvalue(state, value);
-      lua_rawset(state, -3);
+      PushMember(state, value, members + 3, members + 4);
+      lua_rawset(state, members);
+      lua_settop(state, members);
     }
   }
   lua_pop(state, 1);
+}
+
+// A native method of one object: upvalues native function, anchor, proxy.
+int LuaScriptManager::ObjectMethodThunk(lua_State* state) {
+  ProxyAnchor* anchor = static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(2)));
+  ScriptObject* self = lua_rawequal(state, 1, lua_upvalueindex(3)) ? anchor->mObject : ObjectAt(state, 1);
+  if (self == _null) return 0;
+  LuaScriptManager* manager = anchor->mManager;
+  ScriptFunction function = reinterpret_cast<ScriptFunction>(lua_touserdata(state, lua_upvalueindex(1)));
+  const _dword results = manager->CallNative(state, function, self, 2, lua_gettop(state) - 1, 1);
+  if (manager->mRaise) return manager->RaisePendingError(state);
+  return int(results);
 }
 
 int LuaScriptManager::FunctionThunk(lua_State* state) {
@@ -258,13 +277,7 @@ int LuaScriptManager::RunThunk(lua_State* state, ThunkKind kind) {
 
 _dword LuaScriptManager::CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base,
                                     int count, int selfIndex) {
-  CallFrame* frame = PushFrame();
-  if (frame == _null) return 0;
-  frame->mState = state;
-  frame->mSelf = self;
-  frame->mSelfIndex = selfIndex;
-  frame->mBase = base;
-  frame->mCount = count > 0 ? count : 0;
+  if (PushFrame(state, self, selfIndex, base, count) == _null) return 0;
   const _dword depth = mDepth;
   if (function == _null) {
     SetCallError(u"Internal Error : function empty");

@@ -73,6 +73,20 @@ void LuaScriptManager::HandOver(lua_State* state, ScriptObject* object) {
   SetObjectEntry(state, record->mOwnedRef, object);
 }
 
+void LuaScriptManager::PushMember(lua_State* state, int value, int anchor, int proxy) {
+  if (value < 0 && value > LUA_REGISTRYINDEX) value += lua_gettop(state) + 1;
+  if (lua_type(state, value) != LUA_TFUNCTION || lua_tocfunction(state, value) != MethodThunk) {
+    lua_pushvalue(state, value);
+    return;
+  }
+  // A native method: a closure of the object's own, which finds its object
+  // without looking for it when called on this proxy.
+  lua_getupvalue(state, value, 1);
+  lua_pushvalue(state, anchor);
+  lua_pushvalue(state, proxy);
+  lua_pushcclosure(state, ObjectMethodThunk, 3);
+}
+
 ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject* object, _bool ownTable) {
   if (object == _null || object->Binding() != _null || mLuaState == _null || mClosing) return object;
   lua_State* state = mLuaState;
@@ -112,11 +126,10 @@ ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject
   while (lua_next(state, meta) != 0) {
     if (lua_type(state, -2) != LUA_TLIGHTUSERDATA) {
       lua_pushvalue(state, -2);
-      lua_insert(state, -2);
+      PushMember(state, -2, anchorIndex, proxy);
       lua_rawset(state, members);
-    } else {
-      lua_pop(state, 1);
     }
+    lua_pop(state, 1);
   }
   lua_newtable(state);
   lua_pushstring(state, "__index");

@@ -231,6 +231,10 @@ class LuaScriptManager : public IScriptManager {
   static int SetterDispatch(lua_State* state);
   // M[key] = value, and the same in the member copies of every instance.
   static void SetClassMember(lua_State* state, int meta, int key, int value);
+  // Pushes the member copy of a value for one object: native methods get a
+  // closure of the object's own.
+  static void PushMember(lua_State* state, int value, int anchor, int proxy);
+  static int ObjectMethodThunk(lua_State* state);
   static int ToStringDispatch(lua_State* state);
   static int ClassIndexHandler(lua_State* state);
   static int ClassMemberHandler(lua_State* state);
@@ -263,26 +267,31 @@ class LuaScriptManager : public IScriptManager {
   // Call frames (LuaCallFrame.cpp).
   CallFrame* TopFrame() { return mDepth > 0 ? mFrames.begin() + (mDepth - 1) : _null; }
   // Opens a frame (null without memory).
-  CallFrame* PushFrame() {
+  CallFrame* PushFrame(lua_State* state, ScriptObject* self, int selfIndex, int base, int count) {
     if (mDepth == mFrames.Count() && !GrowFrames()) return _null;
     CallFrame* frame = mFrames.begin() + mDepth++;
-    *frame = CallFrame();
+    frame->mState = state;
+    frame->mSelf = self;
+    frame->mSelfIndex = selfIndex;
+    frame->mBase = base;
+    frame->mCount = count > 0 ? count : 0;
     return frame;
   }
   _bool GrowFrames();
   // Index of argument i on the frame's stack, or 0 when it is missing.
   int ArgumentIndex(_dword argument, lua_State** state);
   _double ArgumentNumber(_dword argument);
-  // The first step of every return operation; false when no frame was
-  // open or the call ends with an error (nothing is pushed then).
-  _bool EndCall(CallFrame& ended) {
+  // The first step of every return operation: the ended frame (valid until
+  // the next call opens one), or null when no frame was open or the call
+  // ends with an error (nothing is pushed then).
+  const CallFrame* EndCall() {
     const _dword depth = mDepth;
     if (!mPendingTexts.IsEmpty()) ReleasePendingTexts(depth);
-    if (depth == 0) return _false;
-    ended = mFrames.begin()[depth - 1];
-    ended.mDepth = depth;
+    if (depth == 0) return _null;
+    CallFrame* ended = mFrames.begin() + (depth - 1);
+    ended->mDepth = depth;
     --mDepth;
-    return mCallErrorDepth < depth || EndCallWithError(depth);
+    return mCallErrorDepth < depth || EndCallWithError(depth) ? ended : _null;
   }
   // Clears the pending call error of an ending call; false when it is to be raised.
   _bool EndCallWithError(_dword depth);
@@ -301,6 +310,10 @@ class LuaScriptManager : public IScriptManager {
   void TableToVariable(lua_State* state, int index, Variable& out);
   _bool PushTableOf(lua_State* state, ScriptObject* object);
   Variable& CallPushed(Variable& out, lua_State* state, int arguments);
+  Variable& CallWith(Variable& out, ScriptObject* object, _long function, const Variable* arguments, _dword count);
+  // Globals or object fields whose name is on top of the stack (popped).
+  void SetField(ScriptObject* object, const Variable& value);
+  Variable& GetField(Variable& out, ScriptObject* object);
   // Pushes the function of a call; false (nothing pushed) when there is none.
   _bool PushCallee(lua_State* state, ScriptObject* object, _long function);
 

@@ -281,44 +281,55 @@ _bool LuaScriptManager::PushTableOf(lua_State* state, ScriptObject* object) {
   return _false;
 }
 
+// The name of a global or field is on top of the stack (popped).
+void LuaScriptManager::SetField(ScriptObject* object, const Variable& value) {
+  lua_State* state = mLuaState;
+  if (!PushTableOf(state, object)) {
+    lua_pop(state, 1);
+    return;
+  }
+  lua_insert(state, -2);
+  ToLua(state, value);
+  lua_rawset(state, -3);
+  lua_pop(state, 1);
+}
+
+Variable& LuaScriptManager::GetField(Variable& out, ScriptObject* object) {
+  lua_State* state = mLuaState;
+  lua_pushcfunction(state, GetFieldStep);
+  lua_insert(state, -2);
+  if (!PushTableOf(state, object)) {
+    lua_pop(state, 2);
+    return out;
+  }
+  lua_insert(state, -2);
+  return CallPushed(out, state, 2);
+}
+
 void LuaScriptManager::SetGlobal(ScriptObject* object, const _chara* name, const Variable& value) {
-  if (mLuaState == _null || !PushTableOf(mLuaState, object)) return;
+  if (mLuaState == _null) return;
   lua_pushstring(mLuaState, name);
-  ToLua(mLuaState, value);
-  lua_rawset(mLuaState, -3);
-  lua_pop(mLuaState, 1);
+  SetField(object, value);
 }
 
 void LuaScriptManager::SetGlobal(ScriptObject* object, StringPtr name, const Variable& value) {
-  if (mLuaState == _null || !PushTableOf(mLuaState, object)) return;
+  if (mLuaState == _null) return;
   PushUtf8(mLuaState, name);
-  ToLua(mLuaState, value);
-  lua_rawset(mLuaState, -3);
-  lua_pop(mLuaState, 1);
+  SetField(object, value);
 }
 
 Variable& LuaScriptManager::GetGlobal(Variable& out, ScriptObject* object, const _chara* name) {
   out.Clear();
   if (mLuaState == _null) return out;
-  lua_pushcfunction(mLuaState, GetFieldStep);
-  if (!PushTableOf(mLuaState, object)) {
-    lua_pop(mLuaState, 1);
-    return out;
-  }
   lua_pushstring(mLuaState, name);
-  return CallPushed(out, mLuaState, 2);
+  return GetField(out, object);
 }
 
 Variable& LuaScriptManager::GetGlobal(Variable& out, ScriptObject* object, StringPtr name) {
   out.Clear();
   if (mLuaState == _null) return out;
-  lua_pushcfunction(mLuaState, GetFieldStep);
-  if (!PushTableOf(mLuaState, object)) {
-    lua_pop(mLuaState, 1);
-    return out;
-  }
   PushUtf8(mLuaState, name);
-  return CallPushed(out, mLuaState, 2);
+  return GetField(out, object);
 }
 
 void LuaScriptManager::RegisterConstant(const _chara* name, const Variable& value, _dword reserved,
@@ -353,9 +364,9 @@ void LuaScriptManager::GetArgVariable(_dword argument, Variable& out) {
 }
 
 _dword LuaScriptManager::ReturnVariable(const Variable& value) {
-  CallFrame ended;
-  if (!EndCall(ended)) return 0;
-  ToLua(ended.mState, value);
+  const CallFrame* ended = EndCall();
+  if (ended == _null) return 0;
+  ToLua(ended->mState, value);
   return 1;
 }
 
@@ -387,33 +398,31 @@ _bool LuaScriptManager::PushCallee(lua_State* state, ScriptObject* object, _long
   return _false;
 }
 
-Variable& LuaScriptManager::CallFunctionArgs(Variable& out, ScriptObject* object, _long function,
-                                             const Array<Variable>& arguments) {
+Variable& LuaScriptManager::CallWith(Variable& out, ScriptObject* object, _long function, const Variable* arguments,
+                                     _dword count) {
   out.Clear();
   lua_State* state = object != _null ? StateOf(object, _null) : mLuaState;
   if (function == 0 || state == _null || !PushCallee(state, object, function)) return out;
-  if (!lua_checkstack(state, int(arguments.Count()) + kStackReserve)) {
+  if (!lua_checkstack(state, int(count) + kStackReserve)) {
     lua_pop(state, 1);
     return out;
   }
-  for (const Variable& argument : arguments) ToLua(state, argument);
-  return CallPushed(out, state, int(arguments.Count()));
+  for (_dword i = 0; i < count; ++i) ToLua(state, arguments[i]);
+  return CallPushed(out, state, int(count));
+}
+
+Variable& LuaScriptManager::CallFunctionArgs(Variable& out, ScriptObject* object, _long function,
+                                             const Array<Variable>& arguments) {
+  return CallWith(out, object, function, arguments.begin(), arguments.Count());
 }
 
 Variable& LuaScriptManager::CallFunction1(Variable& out, ScriptObject* object, _long function,
                                           const Variable& argument) {
-  out.Clear();
-  lua_State* state = object != _null ? StateOf(object, _null) : mLuaState;
-  if (function == 0 || state == _null || !PushCallee(state, object, function)) return out;
-  ToLua(state, argument);
-  return CallPushed(out, state, 1);
+  return CallWith(out, object, function, &argument, 1);
 }
 
 Variable& LuaScriptManager::CallFunction0(Variable& out, ScriptObject* object, _long function) {
-  out.Clear();
-  lua_State* state = object != _null ? StateOf(object, _null) : mLuaState;
-  if (function == 0 || state == _null || !PushCallee(state, object, function)) return out;
-  return CallPushed(out, state, 0);
+  return CallWith(out, object, function, _null, 0);
 }
 
 }  // namespace Orvex

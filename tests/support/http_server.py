@@ -28,6 +28,7 @@ Options (all optional):
                           requests of this id; later requests are served
                           normally
     redirect=<code>       answer 301/302/303/307/308 with a small body ...
+    redirect_from=<n>     ... only from the <n>-th request of this id on
     to=<url>              ... whose Location is <url> (any scheme), or
     hops=<n>              ... the same URL with hops=<n-1>; hops=0 serves
     status=<code>         answer <code> (404, 503 ...) with an error body
@@ -42,6 +43,7 @@ Options (all optional):
     drip=<bytes>,<ms>     send <bytes> every <ms> milliseconds
     length=<+k|-k>        declare a Content-Length off by k bytes
     chunked=1             chunked transfer encoding
+    norange=1             ignore the Range header: always the whole file
 
 The server listens on 127.0.0.1 and 127.0.0.2 with the same port, so a test
 can redirect to a different host on loopback.
@@ -111,8 +113,12 @@ class Ledger:
                                              "active": 0})
 
     def begin(self, key):
+        """Counts a request in; returns its number for this id (from 1)."""
         with self.lock:
-            self.entry(key)["active"] += 1
+            e = self.entry(key)
+            e["active"] += 1
+            e["seen"] = e.get("seen", 0) + 1
+            return e["seen"]
 
     def add_bytes(self, key, n):
         with self.lock:
@@ -219,8 +225,7 @@ class Handler(BaseHTTPRequestHandler):
         self.status = 0
         self.stalled = None
         counted = url.path not in ("/_stats", "/_ping")
-        if counted:
-            self.server.ledger.begin(self.key)
+        self.ordinal = self.server.ledger.begin(self.key) if counted else 0
         try:
             if url.path == "/_ping":
                 self.send_small(200, b"ok\n")
@@ -259,7 +264,7 @@ class Handler(BaseHTTPRequestHandler):
             return
         faulty = self.server.ledger.take_fault(self.key, int(query.get("times", "-1")))
 
-        if faulty and "redirect" in query:
+        if faulty and "redirect" in query and self.ordinal >= int(query.get("redirect_from", "1")):
             code = int(query["redirect"])
             if "to" in query:
                 location = query["to"]
@@ -281,7 +286,7 @@ class Handler(BaseHTTPRequestHandler):
             self.send_small(int(query["status"]), ERROR_BODY)
             return
 
-        span = parse_range(self.headers.get("Range"), size)
+        span = None if query.get("norange") == "1" else parse_range(self.headers.get("Range"), size)
         if span == "bad":
             self.send_small(416, ERROR_BODY, [("Content-Range", "bytes */%d" % size)])
             return

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/TestHttpServer.h"
 #include "engine/platform/WebDownload.h"
+#include "engine/platform/WorkerThread.h"
 
 namespace Orvex {
 namespace {
@@ -87,6 +89,30 @@ TEST_F(WebConnectionTest, RangeAndCookieOfOneRequestDoNotReachTheNext) {
   EXPECT_EQ(log.requests[1].cookie, "-");
   EXPECT_EQ(log.requests[1].range, "bytes=300-");
   EXPECT_EQ(log.requests[2].range, "-");
+}
+
+TEST_F(WebConnectionTest, StoppingTheAbortWorkerEndsATransferOnTheConnection) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  WorkerThread owner;
+  ASSERT_TRUE(owner.Start());
+  SetAbortWorker(mConnection, &owner);
+  std::string id = UniqueId("abortworker");
+  NamedByteBuffer buffer;
+  ProgressCell cell;
+  // A synchronous download without a worker of its own, on another thread;
+  // the server goes silent for 8 s after 64 KiB.
+  std::thread download([&] {
+    DownloadToBuffer(Wide(FileUrl(id, 1 << 20, kSeed, "&stall=8000&stall_at=65536")).c_str(), &buffer,
+                     kWebNoTimeout, 0, -1, mConnection, u"", &cell);
+  });
+  ASSERT_TRUE(Testing::Eventually([&] { return cell.Load() > 0.0f; }));
+  owner.Stop();
+  download.join();
+  EXPECT_LT(cell.Load(), 1.0f);
+  ASSERT_TRUE(Testing::Eventually([&] { return ReadServerLog(id).active == 0; }));
+  Testing::ServerLog log = ReadServerLog(id);
+  ASSERT_EQ(log.requests.size(), 1u);
+  EXPECT_EQ(log.requests[0].stall, "left") << "the transfer ended during the stall";
 }
 
 TEST_F(WebConnectionTest, NullConnectionIsIgnored) {

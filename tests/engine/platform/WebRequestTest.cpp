@@ -78,6 +78,56 @@ TEST(WebRequestTest, StalledTransferTimesOutAndTheRetryResumes) {
   EXPECT_EQ(log.requests.back().range, "bytes=100000-");
 }
 
+TEST(WebRequestTest, RedirectMetWhileResumingStartsTheBodyOver) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 100000;
+  const unsigned seed = 8;
+  // U redirects to T; T is cut at 30,000 the first time and redirects to
+  // T2 the second time, when the request resumes.
+  std::string final = FileUrl(UniqueId("final"), size, seed);
+  std::string middle = FileUrl(UniqueId("middle"), size, seed,
+                               "&cut=30000&redirect=302&redirect_from=2&to=" + Testing::Escape(final));
+  std::string first = FileUrl(UniqueId("first"), size, seed, "&redirect=302&to=" + Testing::Escape(middle));
+  NamedByteBuffer buffer;
+  WebRequest request;
+  request.mUrl = Wide(first).c_str();
+  request.mTarget = &buffer;
+  EXPECT_FALSE(PerformRequest(&request));
+  EXPECT_EQ(buffer.Size(), 30000u);
+  EXPECT_TRUE(PerformRequest(&request));
+  // The bytes of T were not taken as the start of T2's body.
+  EXPECT_EQ(Bytes(buffer), Expected(size, seed));
+  FreeRequest(&request);
+}
+
+TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 100000;
+  const unsigned seed = 12;
+  // Resuming the whole resource: the full answer replaces the first part.
+  NamedByteBuffer buffer;
+  WebRequest request;
+  request.mUrl = Wide(FileUrl(UniqueId("norange"), size, seed, "&norange=1&cut=30000&times=1")).c_str();
+  request.mTarget = &buffer;
+  EXPECT_FALSE(PerformRequest(&request));
+  EXPECT_EQ(buffer.Size(), 30000u);
+  EXPECT_TRUE(PerformRequest(&request));
+  EXPECT_EQ(Bytes(buffer), Expected(size, seed));
+
+  // A range answered with the whole resource is no range.
+  NamedByteBuffer part;
+  ProgressCell cell;
+  WebRequest ranged;
+  ranged.mUrl = Wide(FileUrl(UniqueId("norange-part"), size, seed, "&norange=1")).c_str();
+  ranged.mTarget = &part;
+  ranged.mProgress = &cell;
+  ranged.mRangeBegin = 100;
+  ranged.mRangeEnd = 200;
+  EXPECT_FALSE(PerformRequest(&ranged));
+  EXPECT_EQ(part.Size(), 0u);
+  EXPECT_EQ(cell.Load(), 0.0f);
+}
+
 TEST(WebRequestTest, LongerDeclaredLengthFailsAndKeepsOnlyRealData) {
   ORVEX_REQUIRE_HTTP_SERVER();
   const std::size_t size = 50000;

@@ -181,6 +181,21 @@ TEST_F(ConfigTest, RunningAFileBoxesTheObjectUnderItsGlobalName) {
   EXPECT_TRUE(Run("setmetatable(_G, nil)"));
 }
 
+TEST_F(ConfigTest, DottedNamesAreFieldPaths) {
+  LuaConfig* config = Freeze("return {1}");
+  ASSERT_NE(config, nullptr);
+  const std::vector<_byte> image = Image(*config, u"_G.game.settings");
+  delete config;
+  ASSERT_TRUE(Run("hosts = {} setmetatable(_G, {hosts}) "
+                  "game = setmetatable({}, {__index = function(t, k) return hosts['game.' .. k] end}) "
+                  "__luaconf = {box = function(host) return {host = host} end}"));
+  Variable out;
+  scripts.RunBuffer(out, image.data(), _dword(image.size()), u"game.cfg", _SCRIPT_RESULT_DROP);
+  EXPECT_EQ(LastError(), u"");
+  EXPECT_EQ(Str(Eval("return type(rawget(game, 'settings').host)").Text()), u"userdata");
+  EXPECT_TRUE(Run("setmetatable(_G, nil)"));
+}
+
 TEST_F(ConfigTest, LoadingNeverTurnsTheNameIntoCode) {
   // Without the library the load is a logged script error.
   LuaConfig* config = Freeze("return {1}");

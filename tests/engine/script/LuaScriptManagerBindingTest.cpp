@@ -51,6 +51,20 @@ TEST_F(BindingTest, PropertiesMethodsAndConstantsResolveInOrder) {
   EXPECT_EQ(Text("return tostring(getmetatable(Probe.new()) == Probe)"), u"true");
 }
 
+TEST_F(BindingTest, NativeMethodsRegisteredLaterReachExistingInstances) {
+  ASSERT_TRUE(Run("early = Probe.new() early:set(8)"));
+  scripts.BeginClass("Probe", [](IScriptManager& m, ScriptObject*) { return m.ReturnObject(new Probe()); });
+  scripts.RegisterFunction(
+      "doubled",
+      [](IScriptManager& m, ScriptObject* self) { return m.ReturnInt32(2 * static_cast<Probe*>(self)->mValue); },
+      nullptr, _false);
+  scripts.EndClass();
+  EXPECT_EQ(Number("return early:doubled()"), 16);
+  // A method taken from one object acts on the object it is called with.
+  EXPECT_EQ(Number("local other = Probe.new() other:set(5) return early.doubled(other)"), 10);
+  EXPECT_EQ(Number("return select('#', early.doubled(7))"), 0);
+}
+
 TEST_F(BindingTest, MethodsActOnTheirObjectOnly) {
   // A method without a result returns its object, so calls chain.
   EXPECT_EQ(Number("local p = Probe.new() return p:set(3):set(4).value"), 4);

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "launcher/core/win32/ChildProcess.h"
@@ -37,8 +36,12 @@ class ScriptDirectory {
     ::RemoveDirectoryW(mPath.c_str());
   }
   void Write(const wchar_t* name, const std::string& text) const {
-    std::ofstream file(mPath + L"\\" + name, std::ios::binary);
-    file << text;
+    HANDLE file = ::CreateFileW((mPath + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
+    ::CloseHandle(file);
   }
   // Names of everything in the directory.
   std::vector<std::wstring> Entries() const {
@@ -63,45 +66,44 @@ bool Contains(const ProcessResult& run, const std::wstring& text) {
                      [&text](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
 }
 
-// Counts the windows a process shows while it runs, from the system's
-// window events for that process.
+// Counts the visible top-level windows of a process, looking at every
+// window of the system every millisecond while the process runs (a window
+// that lives for less than that could go unseen).
 class ShownWindows {
  public:
   static int WhileRunning(std::wstring commandLine, DWORD limitMs) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                          &startup, &process)) {
+    if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &process)) {
       return -1;
     }
-    sShown = 0;
-    HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, OnEvent,
-                                           process.dwProcessId, 0, WINEVENT_OUTOFCONTEXT);
-    ::ResumeThread(process.hThread);
+    Watch watch = {process.dwProcessId, 0};
     const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < limitMs) {
-      const DWORD wait = ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 50, QS_ALLINPUT);
-      MSG message;
-      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-      if (wait == WAIT_OBJECT_0 || sShown > 0) break;
+    while (::GetTickCount() - start < limitMs && watch.shown == 0) {
+      ::EnumWindows(Count, reinterpret_cast<LPARAM>(&watch));
+      if (::WaitForSingleObject(process.hProcess, 1) == WAIT_OBJECT_0) break;
     }
-    // Events posted before the exit are still in the queue.
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     ::TerminateProcess(process.hProcess, 0);
     ::WaitForSingleObject(process.hProcess, 5000);
-    if (hook != nullptr) ::UnhookWinEvent(hook);
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
-    return hook != nullptr ? sShown : -1;
+    return watch.shown;
   }
 
  private:
-  static void CALLBACK OnEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
-    if (object == OBJID_WINDOW && child == CHILDID_SELF && window != nullptr) ++sShown;
+  struct Watch {
+    DWORD processId;
+    int shown;
+  };
+  static BOOL CALLBACK Count(HWND window, LPARAM data) {
+    Watch* watch = reinterpret_cast<Watch*>(data);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == watch->processId && ::IsWindowVisible(window)) ++watch->shown;
+    return TRUE;
   }
-  static inline int sShown = 0;
 };
 
 }  // namespace
