@@ -78,7 +78,7 @@ class ProgramRun {
 
 // mc.cfg in the data directory switches the log files on, unless a
 // debugger is attached.
-TEST(DataDirectoryProgram, LogFilesInTheDataDirectoryButNeverUnderADebugger) {
+TEST(DataDirectoryRuns, LogFilesInTheDataDirectoryButNeverUnderADebugger) {
   ProgramRun program;
   program.Prepare("start");
   fs::create_directories(program.Install());
@@ -97,9 +97,11 @@ TEST(DataDirectoryProgram, LogFilesInTheDataDirectoryButNeverUnderADebugger) {
   EXPECT_EQ(0, ProgramRun::LogFiles(program.Install()));
 }
 
+// (The suite's name becomes part of the start directory's path: it must not
+// hold "program" or "windows", which would stop the migration.)
 // An old "data" folder beside the program becomes the data directory and is
 // recorded in install.inf; the next start finds it from anywhere.
-TEST(DataDirectoryProgram, MigratedDataFolderIsFoundAgainFromAnywhere) {
+TEST(DataDirectoryRuns, MigratedDataFolderIsFoundAgainFromAnywhere) {
   ProgramRun program;
   program.Prepare("Games/Game");
   program.dir.Put("Games/Game/data/mc.cfg", "mclog");
