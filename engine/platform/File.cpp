@@ -2,6 +2,7 @@
 
 #include "engine/common/Assert.h"
 #include "engine/common/Memory.h"
+#include "engine/common/NamedByteBuffer.h"
 #include "engine/common/StringEncoding.h"
 
 namespace Orvex {
@@ -64,6 +65,19 @@ _bool File::WriteText(StringPtr text) {
   _bool ok = Write(bytes, length);
   HeapFree(bytes);
   return ok;
+}
+
+_bool File::ReadWhole(NamedByteBuffer& buffer) {
+  const _qword size = Size();
+  if (mHandle == _null || size >= _MAX_WHOLE_SIZE || !Seek(0)) return _false;
+  if (size == 0) {
+    buffer.Release();
+    return _true;
+  }
+  if (!buffer.Create(_dword(size))) return _false;
+  if (Read(buffer.Data(), _dword(size))) return _true;
+  buffer.Release();
+  return _false;
 }
 
 }  // namespace Orvex

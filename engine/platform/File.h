@@ -61,8 +61,9 @@ class File {
   // The text in the file's encoding: UTF-16LE units (no NUL, no byte-order
   // mark), UTF-8 or the ANSI code page. An empty text succeeds at once.
   _bool WriteText(StringPtr text);
-  // The whole file from its start into buffer, made exactly the file's
-  // size; fails for files of 2 GiB or more. The buffer's name is untouched.
+  // The whole file from its start into buffer, made exactly the file's size
+  // (empty for a 0-byte file); fails for files of 2 GiB or more and when a
+  // byte is missing, leaving the buffer empty. The buffer's name is untouched.
   _bool ReadWhole(NamedByteBuffer& buffer);
 
   // UTF-16LE unless changed.

@@ -3,9 +3,17 @@
 #include <cstring>
 
 #include "engine/common/Memory.h"
+#include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/File.h"
 
 namespace Orvex {
+
+_bool ReadWholeFile(StringPtr path, NamedByteBuffer& buffer) {
+  File file;
+  if (!file.OpenForRead(path) || !file.ReadWhole(buffer)) return _false;
+  buffer.SetName(path);
+  return _true;
+}
 
 _bool WriteWholeFile(StringPtr path, const void* data, _dword n) {
   File file;

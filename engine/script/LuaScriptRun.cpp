@@ -4,11 +4,12 @@
 
 #include "engine/common/Assert.h"
 #include "engine/common/Memory.h"
+#include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Print.h"
 #include "engine/common/StringEncoding.h"
 #include "engine/common/Variable.h"
+#include "engine/platform/WholeFile.h"
 #include "engine/script/LuaScriptManager.h"
-#include "engine/script/ScriptFileReader.h"
 #include "engine/script/Utf8Copy.h"
 
 namespace Orvex {
@@ -112,8 +113,8 @@ _long LuaScriptManager::CompileBuffer(const void* data, _dword size) {
 }
 
 _long LuaScriptManager::CompileFile(StringPtr name) {
-  ScriptFileReader file(name);
-  if (!file.IsRead()) return 0;
+  NamedByteBuffer file;
+  if (!ReadWholeFile(name, file)) return 0;
   return CompileBuffer(file.Data(), file.Size());
 }
 
@@ -159,8 +160,8 @@ Variable& LuaScriptManager::RunBuffer(Variable& out, const void* data, _dword si
 }
 
 Variable& LuaScriptManager::RunFile(Variable& out, StringPtr name, _dword mode) {
-  ScriptFileReader file(name);
-  if (!file.IsRead()) {
+  NamedByteBuffer file;
+  if (!ReadWholeFile(name, file)) {
     out.Copy(Variable::Void());
     return out;
   }

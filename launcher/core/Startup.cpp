@@ -8,6 +8,7 @@
 #include "launcher/core/DataDirectory.h"
 #include "launcher/core/EnvironmentMarkers.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/StartupScripts.h"
 
@@ -90,6 +91,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 15. Logging from mc.cfg's first line ("mclog"), never while debugged:
   //     the console sink for both channels when "[ORVEX-DEBUG]" is "YES",
   //     otherwise OpenLogFiles("mc%d" of the process id).
+  SetUpLogging();
 
   // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2),
   //     2 delete.

@@ -1,12 +1,13 @@
 #include "launcher/core/StartupScripts.h"
 
 #include "engine/common/Kernel.h"
+#include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Print.h"
 #include "engine/common/Variable.h"
+#include "engine/platform/ProgramResource.h"
+#include "engine/platform/WholeFile.h"
 #include "engine/script/LuaScriptManager.h"
-#include "engine/script/ScriptFileReader.h"
 #include "engine/storage/Compression.h"
-#include "launcher/core/EmbeddedScript.h"
 #include "script/launcher/LauncherScriptApi.h"
 
 namespace Orvex {
@@ -27,14 +28,11 @@ void RunBytes(IScriptManager& scripts, StringPtr name, const _byte* data, _dword
 }
 
 void RunStartupScript(IScriptManager& scripts, StringPtr name, _bool expand) {
-  const _byte* data = _null;
-  _dword size = 0;
-  if (FindEmbeddedScript(name, &data, &size)) {
-    RunBytes(scripts, name, data, size, expand);
-    return;
+  // The program's own resource wins over a file in the current directory.
+  NamedByteBuffer script;
+  if (LoadProgramResource(_null, name, script) || ReadWholeFile(name, script)) {
+    RunBytes(scripts, name, script.Data(), script.Size(), expand);
   }
-  ScriptFileReader file(name);
-  if (file.IsRead()) RunBytes(scripts, name, file.Data(), file.Size(), expand);
 }
 
 }  // namespace

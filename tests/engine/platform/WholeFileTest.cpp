@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/platform/File.h"
 #include "engine/platform/TestDirectory.h"
 
 using namespace Orvex;
@@ -11,7 +13,45 @@ using Orvex::Testing::TestDirectory;
 
 namespace {
 const char16_t* P(const std::u16string& path) { return path.c_str(); }
+std::string Bytes(const ByteBuffer& buffer) {
+  return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
+}
 }  // namespace
+
+// The buffer becomes exactly the file, named after its path; a 0-byte file
+// is an empty buffer, not a failure.
+TEST(WholeFile, ReadGivesExactlyTheFile) {
+  TestDirectory dir;
+  dir.Put("f.bin", std::string("a\0b\xFF", 4));
+  dir.Put("empty", "");
+  NamedByteBuffer buffer;
+  ASSERT_TRUE(ReadWholeFile(P(dir.Path("f.bin")), buffer));
+  EXPECT_EQ(std::string("a\0b\xFF", 4), Bytes(buffer));
+  EXPECT_EQ(dir.Path("f.bin"), std::u16string(buffer.Name().Str()));
+
+  ASSERT_TRUE(ReadWholeFile(P(dir.Path("empty")), buffer));
+  EXPECT_EQ(0u, buffer.Size());
+  EXPECT_EQ(nullptr, buffer.Data());
+  EXPECT_EQ(dir.Path("empty"), std::u16string(buffer.Name().Str()));
+
+  EXPECT_FALSE(ReadWholeFile(P(dir.Path("missing")), buffer));
+  EXPECT_FALSE(ReadWholeFile(P(dir.Path()), buffer));
+  EXPECT_FALSE(ReadWholeFile(u"", buffer));
+}
+
+// Reading whole starts at the beginning wherever the file stands.
+TEST(WholeFile, ReadWholeStartsAtTheBeginning) {
+  TestDirectory dir;
+  dir.Put("f.txt", "0123456789");
+  File file;
+  NamedByteBuffer buffer;
+  EXPECT_FALSE(file.ReadWhole(buffer));  // closed
+  ASSERT_TRUE(file.OpenForRead(P(dir.Path("f.txt"))));
+  ASSERT_TRUE(file.Seek(7));
+  ASSERT_TRUE(file.ReadWhole(buffer));
+  EXPECT_EQ("0123456789", Bytes(buffer));
+  EXPECT_TRUE(buffer.Name().IsEmpty());
+}
 
 // Writing over a longer file leaves exactly the new bytes; a read-only file
 // is written too; missing directories are made.
