@@ -110,8 +110,8 @@ inline std::size_t CollectText(char* data, std::size_t size, std::size_t count, 
   return size * count;
 }
 
-// The server's record for id, fetched with plain libcurl.
-inline ServerLog ReadServerLog(const std::string& id) {
+// The server's record for id, fetched with plain libcurl, as it stands.
+inline ServerLog ReadServerLogNow(const std::string& id) {
   ServerLog log;
   std::string text;
   CURL* handle = curl_easy_init();
@@ -146,6 +146,15 @@ inline ServerLog ReadServerLog(const std::string& id) {
       log.requests.push_back(r);
     }
   }
+  return log;
+}
+
+// The record once every request of id is answered: the server logs a
+// request after its last byte went out, which the client may have read
+// before that.
+inline ServerLog ReadServerLog(const std::string& id) {
+  ServerLog log;
+  Eventually([&] { return (log = ReadServerLogNow(id)).active == 0; }, 20);
   return log;
 }
 

@@ -109,7 +109,6 @@ TEST_F(WebConnectionTest, StoppingTheAbortWorkerEndsATransferOnTheConnection) {
   owner.Stop();
   download.join();
   EXPECT_LT(cell.Load(), 1.0f);
-  ASSERT_TRUE(Testing::Eventually([&] { return ReadServerLog(id).active == 0; }));
   Testing::ServerLog log = ReadServerLog(id);
   ASSERT_EQ(log.requests.size(), 1u);
   EXPECT_EQ(log.requests[0].stall, "left") << "the transfer ended during the stall";

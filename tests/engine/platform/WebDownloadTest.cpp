@@ -271,14 +271,13 @@ TEST(WebDownloadTest, StoppingARunningDownloadDoesNotWaitForTheServer) {
                                             kWebAsynchronous, 0, -1, _null, u"", &cell);
     ASSERT_NE(worker, nullptr);
     ASSERT_TRUE(Eventually([&] {
-      Testing::ServerLog log = ReadServerLog(id);
+      Testing::ServerLog log = Testing::ReadServerLogNow(id);
       return log.active + log.requests.size() > 0 && (!c.stalls || cell.Load() > 0.0f);
     }));
     worker->Stop();
     delete worker;
     if (c.stalls) {
       // The client went away while the server was still holding the answer.
-      ASSERT_TRUE(Eventually([&] { return ReadServerLog(id).active == 0; }));
       Testing::ServerLog log = ReadServerLog(id);
       ASSERT_EQ(log.requests.size(), 1u);
       EXPECT_EQ(log.requests[0].stall, "left");

@@ -11,6 +11,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
@@ -67,8 +68,15 @@ def main():
         return '%s/gen/%d/%d?id=%s-%s%s' % (base, size, seed, tag, name, extra)
 
     def server_log(name):
-        with urllib.request.urlopen('%s/_stats?format=lines&id=%s-%s' % (base, tag, name)) as r:
-            return [line.split('\t') for line in r.read().decode().splitlines()]
+        """The record once every request is answered (the server logs a
+        request after its last byte, which the tool may have read first)."""
+        for _ in range(200):
+            with urllib.request.urlopen('%s/_stats?format=lines&id=%s-%s' % (base, tag, name)) as r:
+                lines = [line.split('\t') for line in r.read().decode().splitlines()]
+            if ['active', '0'] in lines:
+                break
+            time.sleep(0.05)
+        return lines
 
     work = tempfile.mkdtemp(prefix='mctool-fetch-')
     p = lambda name: os.path.join(work, name)
