@@ -1,5 +1,6 @@
 #include "engine/common/ByteBuffer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "engine/common/Memory.h"
@@ -53,7 +54,7 @@ void ByteBuffer::Adopt(void* block, _dword n) {
 
 void* ByteBuffer::Detach(_dword* n) {
   void* block = mOwn != 0 ? mData : _null;
-  *n = block != _null ? mSize : 0;
+  if (n != _null) *n = block != _null ? mSize : 0;
   if (block != _null) mData = _null;
   Release();
   return block;
@@ -61,6 +62,10 @@ void* ByteBuffer::Detach(_dword* n) {
 
 _bool ByteBuffer::Resize(_dword n) {
   if (n == mSize) return _true;
+  return Reallocate(n);
+}
+
+_bool ByteBuffer::Reallocate(_dword n) {
   _dword offset = CursorOffset();
   _byte* block = _null;
   if (n > 0) {
@@ -78,12 +83,19 @@ _bool ByteBuffer::Resize(_dword n) {
 
 _bool ByteBuffer::Append(const void* data, _dword n) {
   if (n == 0) return _true;
-  if (n > 0xFFFFFFFFu - mSize) return _false;
-  _dword old = mSize;
-  _dword offset = CursorOffset();
-  if (!Resize(old + n)) return _false;
-  std::memcpy(mData + old, data, n);
-  mCursor = mData + offset;
+  if (data == _null || n > 0xFFFFFFFFu - mSize) return _false;
+  const _dword offset = CursorOffset();
+  auto* block = static_cast<_byte*>(HeapAllocate(mSize + n));
+  if (block == _null) return _false;
+  // The new bytes may come from this buffer's own block: both copies are
+  // made before that block is freed.
+  if (mSize != 0) std::memcpy(block, mData, mSize);
+  std::memcpy(block + mSize, data, n);
+  if (mOwn != 0 && mData != _null) HeapFree(mData);
+  mOwn = 1;
+  mSize += n;
+  mData = block;
+  mCursor = block + offset;
   return _true;
 }
 
@@ -95,11 +107,22 @@ _bool ByteBuffer::SetCursor(_dword offset) {
 
 _bool ByteBuffer::Write(const void* data, _dword n) {
   if (n == 0) return _true;
-  while (FreeSpace() < n) {
-    _dword grown = mSize == 0 ? 1024 : mSize * 2;
-    if (grown <= mSize || !Resize(grown)) return _false;
+  if (data == _null) return _false;
+  // Bytes taken from this buffer's own block are found again after it moved.
+  const auto from = reinterpret_cast<std::uintptr_t>(data);
+  const auto base = reinterpret_cast<std::uintptr_t>(mData);
+  const _bool inside = mData != _null && from >= base && from - base < mSize;
+  const _dword insideOffset = inside ? static_cast<_dword>(from - base) : 0;
+  _dword size = mSize;
+  while (size - CursorOffset() < n) {
+    const _dword grown = size == 0 ? 1024 : size * 2;
+    if (grown <= size) return _false;
+    size = grown;
   }
-  std::memcpy(mCursor, data, n);
+  // Memory the buffer does not own (attached without copy) is never written:
+  // it may be read-only, like a loaded resource. It is copied first.
+  if ((size != mSize || mOwn == 0) && !Reallocate(size)) return _false;
+  std::memmove(mCursor, inside ? mData + insideOffset : data, n);
   mCursor += n;
   return _true;
 }

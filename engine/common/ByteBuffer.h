@@ -30,8 +30,9 @@ class ByteBuffer {
   // New size n keeping min(n, size) bytes; the cursor keeps its offset but
   // not beyond the new end. False (and unchanged) without memory.
   _bool Resize(_dword n);
-  // Adds n bytes at the end; the cursor keeps its offset. False (and
-  // unchanged) without memory.
+  // Adds n bytes at the end (they may come from this buffer itself); the
+  // cursor keeps its offset. False (and unchanged) without memory or for
+  // null data with n > 0.
   _bool Append(const void* data, _dword n);
   // False for an offset beyond the end.
   _bool SetCursor(_dword offset);
@@ -39,7 +40,9 @@ class ByteBuffer {
   _dword FreeSpace() const { return mSize - CursorOffset(); }
 
   // Writers at the cursor, advancing it; the buffer doubles (1,024 bytes
-  // when empty) until the bytes fit.
+  // when empty) until the bytes fit. A buffer attached without copy is
+  // copied into a block of its own before the first write. Null data
+  // (with n > 0) fails and changes nothing.
   _bool Write(const void* data, _dword n);
   _bool WriteInt32(_long value) { return Write(&value, sizeof(value)); }
   _bool WriteText(const _char* text, _dword units) { return Write(text, units * sizeof(_char)); }
@@ -51,6 +54,9 @@ class ByteBuffer {
   _byte* Cursor() { return mCursor; }
 
  private:
+  // A new owned block of n bytes holding min(n, size) old bytes.
+  _bool Reallocate(_dword n);
+
   _dword mOwn;
   _dword mSize;
   _byte* mData;

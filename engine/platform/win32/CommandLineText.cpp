@@ -1,29 +1,9 @@
 #include "engine/platform/win32/CommandLineText.h"
 
-namespace Orvex {
+#include "engine/common/Array.h"
+#include "engine/common/Split.h"
 
-Array<String> CommandLineText::Split(StringPtr text) {
-  Array<String> tokens;
-  String token;
-  _bool quoted = _false;
-  const _char* p = text.Str();
-  while (*p != 0) {
-    // The run up to the next quote or (outside quotes) blank belongs to the token.
-    const _char* run = p;
-    while (*p != 0 && *p != u'"' && (quoted || (*p != u' ' && *p != u'\t'))) ++p;
-    token.Append(run, _dword(p - run));
-    if (*p == u'"') {
-      quoted = !quoted;
-      ++p;
-    } else if (*p != 0) {
-      if (!token.IsEmpty()) tokens.Add(token);
-      token = String();
-      ++p;
-    }
-  }
-  if (!token.IsEmpty()) tokens.Add(token);
-  return tokens;
-}
+namespace Orvex {
 
 void CommandLineText::AppendQuoted(String& out, StringPtr argument) {
   out.Append(u'"');
@@ -56,7 +36,8 @@ _bool CommandLineText::ProgramCommand(StringPtr program, StringPtr arguments, St
 }
 
 _bool CommandLineText::ShellCommand(StringPtr commandLine, String& file, String& parameters) {
-  const Array<String> tokens = Split(commandLine);
+  Array<String> tokens;
+  SplitCommandLine(commandLine, tokens);
   file = String();
   parameters = String();
   if (tokens.IsEmpty()) return _false;

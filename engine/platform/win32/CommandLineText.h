@@ -6,18 +6,12 @@
 // that parser expects, and a program path is always quoted so that blanks in
 // it cannot split it into another program plus arguments.
 
-#include "engine/common/Array.h"
 #include "engine/common/String.h"
 
 namespace Orvex {
 
 class CommandLineText {
  public:
-  // Splits like the engine's command-line splitter: blanks (space, tab)
-  // outside quotes end a token, a double quote toggles quoting and is
-  // dropped, empty tokens are never produced.
-  static Array<String> Split(StringPtr text);
-
   // Appends the argument in double quotes so that the standard parser reads
   // it back unchanged: embedded quotes are escaped, and backslashes that end
   // up before a quote are doubled.
@@ -28,9 +22,9 @@ class CommandLineText {
   // which no file name can.
   static _bool ProgramCommand(StringPtr program, StringPtr arguments, String& out);
 
-  // The shell form of a command line: the first token in quotes as the file,
-  // and each following token as a space and the quoted token. False when
-  // the text holds no token.
+  // The shell form of a command line, split by SplitCommandLine: the first
+  // token in quotes as the file, and each following token as a space and the
+  // quoted token. False when the text holds no token.
   static _bool ShellCommand(StringPtr commandLine, String& file, String& parameters);
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/common/Memory.h"
 #include "engine/common/NamedByteBuffer.h"
@@ -80,6 +81,51 @@ TEST(ByteBufferTest, NamedBufferKeepsItsNameWhenEmptied) {
   buffer.Release();
   EXPECT_EQ(buffer.Size(), 0u);
   EXPECT_EQ(String::Compare(buffer.Name(), u"data/file.bin"), 0);
+}
+
+TEST(ByteBufferTest, BytesFromTheBufferItselfSurviveItsGrowth) {
+  ByteBuffer buffer;
+  ASSERT_TRUE(buffer.Append("abcd", 4));
+  ASSERT_TRUE(buffer.Append(buffer.Data() + 1, 3));
+  ASSERT_EQ(buffer.Size(), 7u);
+  EXPECT_EQ(std::memcmp(buffer.Data(), "abcdbcd", 7), 0);
+
+  ByteBuffer writer;
+  ASSERT_TRUE(writer.Write("wxyz", 4));
+  ASSERT_TRUE(writer.Resize(4));
+  // Full: this write moves the block before it copies from it.
+  ASSERT_TRUE(writer.Write(writer.Data(), 4));
+  EXPECT_EQ(writer.Size(), 8u);
+  EXPECT_EQ(std::memcmp(writer.Data(), "wxyzwxyz", 8), 0);
+}
+
+TEST(ByteBufferTest, WritersLeaveMemoryTheyDoNotOwnAlone) {
+  const char original[8] = "0123456";
+  ByteBuffer buffer;
+  ASSERT_TRUE(buffer.Attach(original, 8, _false));
+  ASSERT_TRUE(buffer.SetCursor(2));
+  ASSERT_TRUE(buffer.Write("ab", 2));
+  EXPECT_TRUE(buffer.IsOwner());
+  EXPECT_EQ(buffer.Size(), 8u);
+  EXPECT_EQ(std::memcmp(buffer.Data(), "01ab456", 8), 0);
+  EXPECT_EQ(std::memcmp(original, "0123456", 8), 0);
+}
+
+TEST(ByteBufferTest, BadArgumentsChangeNothing) {
+  ByteBuffer buffer;
+  ASSERT_TRUE(buffer.Append("ab", 2));
+  EXPECT_FALSE(buffer.Append(nullptr, 3));
+  EXPECT_FALSE(buffer.Write(nullptr, 3));
+  EXPECT_FALSE(buffer.SetCursor(3));
+  EXPECT_EQ(buffer.Size(), 2u);
+  EXPECT_EQ(buffer.CursorOffset(), 0u);
+  EXPECT_EQ(buffer.FreeSpace(), 2u);
+  // One large write grows by doubling from 1,024 until it fits.
+  ByteBuffer large;
+  std::string bytes(5000, 'x');
+  ASSERT_TRUE(large.Write(bytes.data(), 5000));
+  EXPECT_EQ(large.Size(), 8192u);
+  EXPECT_EQ(large.FreeSpace(), 3192u);
 }
 
 }  // namespace

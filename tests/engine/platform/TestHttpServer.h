@@ -73,7 +73,8 @@ inline std::string Escape(const std::string& text) {
   return out;
 }
 
-inline std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+// Named apart from the script tests' UTF-8 helper: one program holds both.
+inline std::u16string AsciiWide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 // What the server sends for /gen/<size>/<seed>.
 inline std::vector<std::uint8_t> Expected(std::size_t size, unsigned seed) {

@@ -18,7 +18,7 @@ using Testing::Expected;
 using Testing::FileUrl;
 using Testing::ReadServerLog;
 using Testing::UniqueId;
-using Testing::Wide;
+using Testing::AsciiWide;
 
 constexpr std::size_t kSize = 20000;
 constexpr unsigned kSeed = 9;
@@ -36,8 +36,8 @@ class WebConnectionTest : public ::testing::Test {
                                   const std::string& cookie = "") {
     NamedByteBuffer buffer;
     ProgressCell cell;
-    DownloadToBuffer(Wide(url).c_str(), &buffer, kWebNoTimeout, begin, end, mConnection,
-                     Wide(cookie).c_str(), &cell);
+    DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebNoTimeout, begin, end, mConnection,
+                     AsciiWide(cookie).c_str(), &cell);
     EXPECT_EQ(cell.Load(), 1.0f) << url;
     return Bytes(buffer);
   }
@@ -102,7 +102,7 @@ TEST_F(WebConnectionTest, StoppingTheAbortWorkerEndsATransferOnTheConnection) {
   // A synchronous download without a worker of its own, on another thread;
   // the server goes silent for 8 s after 64 KiB.
   std::thread download([&] {
-    DownloadToBuffer(Wide(FileUrl(id, 1 << 20, kSeed, "&stall=8000&stall_at=65536")).c_str(), &buffer,
+    DownloadToBuffer(AsciiWide(FileUrl(id, 1 << 20, kSeed, "&stall=8000&stall_at=65536")).c_str(), &buffer,
                      kWebNoTimeout, 0, -1, mConnection, u"", &cell);
   });
   ASSERT_TRUE(Testing::Eventually([&] { return cell.Load() > 0.0f; }));

@@ -21,7 +21,7 @@ using Testing::Expected;
 using Testing::FileUrl;
 using Testing::ReadServerLog;
 using Testing::UniqueId;
-using Testing::Wide;
+using Testing::AsciiWide;
 
 constexpr std::size_t kSize = 300 * 1000 + 3;  // not a whole number of words
 constexpr unsigned kSeed = 11;
@@ -35,8 +35,8 @@ struct SyncResult {
 SyncResult Fetch(const std::string& url, const std::string& cookie = "", _long begin = 0, _long end = -1) {
   NamedByteBuffer buffer;
   ProgressCell cell(0.5f);
-  WorkerThread* worker = DownloadToBuffer(Wide(url).c_str(), &buffer, kWebNoTimeout, begin, end, _null,
-                                          Wide(cookie).c_str(), &cell);
+  WorkerThread* worker = DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebNoTimeout, begin, end, _null,
+                                          AsciiWide(cookie).c_str(), &cell);
   EXPECT_EQ(worker, nullptr) << "a synchronous download has no worker";
   return SyncResult{Bytes(buffer), cell.Load()};
 }
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> FetchAsync(const std::string& url) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WorkerThread* worker =
-      DownloadToBuffer(Wide(url).c_str(), &buffer, kWebAsynchronous, 0, -1, _null, u"", &cell);
+      DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebAsynchronous, 0, -1, _null, u"", &cell);
   EXPECT_NE(worker, nullptr);
   if (worker == nullptr) return {};
   EXPECT_TRUE(Eventually([&] { return cell.IsComplete(); })) << url;
@@ -115,7 +115,7 @@ TEST(WebDownloadTest, BadRangeIsRefusedWithoutARequest) {
   for (const auto& r : ranges) {
     NamedByteBuffer buffer;
     ProgressCell cell(0.5f);
-    WorkerThread* worker = DownloadToBuffer(Wide(FileUrl(id, kSize, kSeed)).c_str(), &buffer,
+    WorkerThread* worker = DownloadToBuffer(AsciiWide(FileUrl(id, kSize, kSeed)).c_str(), &buffer,
                                             kWebAsynchronous, r[0], r[1], _null, u"", &cell);
     EXPECT_EQ(worker, nullptr) << r[0] << "-" << r[1];
     EXPECT_EQ(cell.Load(), 0.0f);
@@ -228,7 +228,7 @@ TEST(WebDownloadTest, ProgressRisesMonotonicallyAndReadsOneOnlyWhenComplete) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WorkerThread* worker =
-      DownloadToBuffer(Wide(url).c_str(), &buffer, kWebAsynchronous, 0, -1, _null, u"", &cell);
+      DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebAsynchronous, 0, -1, _null, u"", &cell);
   ASSERT_NE(worker, nullptr);
   std::vector<_float> seen;
   ASSERT_TRUE(Eventually([&] {
@@ -267,7 +267,7 @@ TEST(WebDownloadTest, StoppingARunningDownloadDoesNotWaitForTheServer) {
     std::string id = UniqueId(c.name);
     NamedByteBuffer buffer;
     ProgressCell cell;
-    WorkerThread* worker = DownloadToBuffer(Wide(FileUrl(id, kSize, kSeed, c.extra)).c_str(), &buffer,
+    WorkerThread* worker = DownloadToBuffer(AsciiWide(FileUrl(id, kSize, kSeed, c.extra)).c_str(), &buffer,
                                             kWebAsynchronous, 0, -1, _null, u"", &cell);
     ASSERT_NE(worker, nullptr);
     ASSERT_TRUE(Eventually([&] {
@@ -312,7 +312,7 @@ TEST(WebDownloadTest, CallbackReceivesTheBodyInOrderAndNoErrorPage) {
   Collected ranged;
   ProgressCell cell;
   std::vector<std::uint8_t> all = Expected(kSize, kSeed);
-  EXPECT_EQ(DownloadToCallback(Wide(FileUrl(UniqueId("callback"), kSize, kSeed, "&chunked=1")).c_str(),
+  EXPECT_EQ(DownloadToCallback(AsciiWide(FileUrl(UniqueId("callback"), kSize, kSeed, "&chunked=1")).c_str(),
                                CollectBlock, &ranged, &marker, kWebNoTimeout, &cell, 1000, 250000, _null, u""),
             nullptr);
   EXPECT_EQ(ranged.data, std::vector<std::uint8_t>(all.begin() + 1000, all.begin() + 250000));
@@ -324,7 +324,7 @@ TEST(WebDownloadTest, CallbackReceivesTheBodyInOrderAndNoErrorPage) {
   for (std::size_t i = 1; i < ranged.offsets.size(); ++i) EXPECT_GT(ranged.offsets[i], ranged.offsets[i - 1]);
 
   Collected failed;
-  DownloadToCallback(Wide(FileUrl(UniqueId("callback404"), kSize, kSeed, "&status=404")).c_str(), CollectBlock,
+  DownloadToCallback(AsciiWide(FileUrl(UniqueId("callback404"), kSize, kSeed, "&status=404")).c_str(), CollectBlock,
                      &failed, nullptr, kWebNoTimeout, &cell, 0, -1, _null, u"");
   EXPECT_TRUE(failed.data.empty()) << "an error page never reaches the callback";
   EXPECT_EQ(cell.Load(), 0.0f);

@@ -18,7 +18,7 @@ using Testing::Expected;
 using Testing::FileUrl;
 using Testing::ReadServerLog;
 using Testing::UniqueId;
-using Testing::Wide;
+using Testing::AsciiWide;
 
 TEST(WebRequestTest, NullRequestCountsAsSuccess) { EXPECT_TRUE(PerformRequest(nullptr)); }
 
@@ -36,7 +36,7 @@ TEST(WebRequestTest, ResumesAfterCutsAtTenRandomOffsetsByteExact) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WebRequest request;
-  request.mUrl = Wide(FileUrl(id, size, seed, "&cut=" + cuts)).c_str();
+  request.mUrl = AsciiWide(FileUrl(id, size, seed, "&cut=" + cuts)).c_str();
   request.mTarget = &buffer;
   request.mProgress = &cell;
   int attempts = 0;
@@ -66,7 +66,7 @@ TEST(WebRequestTest, StalledTransferTimesOutAndTheRetryResumes) {
   NamedByteBuffer buffer;
   WebRequest request;
   // Silent for 8 s once 100,000 bytes are out; the request allows 1 s.
-  request.mUrl = Wide(FileUrl(id, size, seed, "&stall=8000&stall_at=100000")).c_str();
+  request.mUrl = AsciiWide(FileUrl(id, size, seed, "&stall=8000&stall_at=100000")).c_str();
   request.mTarget = &buffer;
   request.mTimeout = 1000;
   EXPECT_FALSE(PerformRequest(&request));
@@ -90,7 +90,7 @@ TEST(WebRequestTest, RedirectMetWhileResumingStartsTheBodyOver) {
   std::string first = FileUrl(UniqueId("first"), size, seed, "&redirect=302&to=" + Testing::Escape(middle));
   NamedByteBuffer buffer;
   WebRequest request;
-  request.mUrl = Wide(first).c_str();
+  request.mUrl = AsciiWide(first).c_str();
   request.mTarget = &buffer;
   EXPECT_FALSE(PerformRequest(&request));
   EXPECT_EQ(buffer.Size(), 30000u);
@@ -107,7 +107,7 @@ TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
   // Resuming the whole resource: the full answer replaces the first part.
   NamedByteBuffer buffer;
   WebRequest request;
-  request.mUrl = Wide(FileUrl(UniqueId("norange"), size, seed, "&norange=1&cut=30000&times=1")).c_str();
+  request.mUrl = AsciiWide(FileUrl(UniqueId("norange"), size, seed, "&norange=1&cut=30000&times=1")).c_str();
   request.mTarget = &buffer;
   EXPECT_FALSE(PerformRequest(&request));
   EXPECT_EQ(buffer.Size(), 30000u);
@@ -118,7 +118,7 @@ TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
   NamedByteBuffer part;
   ProgressCell cell;
   WebRequest ranged;
-  ranged.mUrl = Wide(FileUrl(UniqueId("norange-part"), size, seed, "&norange=1")).c_str();
+  ranged.mUrl = AsciiWide(FileUrl(UniqueId("norange-part"), size, seed, "&norange=1")).c_str();
   ranged.mTarget = &part;
   ranged.mProgress = &cell;
   ranged.mRangeBegin = 100;
@@ -134,7 +134,7 @@ TEST(WebRequestTest, LongerDeclaredLengthFailsAndKeepsOnlyRealData) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WebRequest request;
-  request.mUrl = Wide(FileUrl(UniqueId("length"), size, 3, "&length=100")).c_str();
+  request.mUrl = AsciiWide(FileUrl(UniqueId("length"), size, 3, "&length=100")).c_str();
   request.mTarget = &buffer;
   request.mProgress = &cell;
   EXPECT_FALSE(PerformRequest(&request));

@@ -24,28 +24,7 @@ std::vector<std::wstring> ParsedArguments(const String& commandLine) {
 
 std::wstring W(const String& text) { return reinterpret_cast<const wchar_t*>(text.Str()); }
 
-std::vector<std::wstring> Tokens(const Array<String>& tokens) {
-  std::vector<std::wstring> result;
-  for (_dword i = 0; i < tokens.Count(); ++i) result.push_back(W(tokens[i]));
-  return result;
-}
-
 }  // namespace
-
-TEST(CommandLineText, SplitDropsQuotesAndEmptyTokens) {
-  struct Case {
-    const wchar_t* text;
-    std::vector<std::wstring> tokens;
-  } cases[] = {
-      {L"x \"y z\"", {L"x", L"y z"}},
-      {L"  a\tb  ", {L"a", L"b"}},
-      {L"\"\" a \"\"", {L"a"}},
-      {L"ab\"c d\"e", {L"abc de"}},
-      {L"\"unterminated quote", {L"unterminated quote"}},
-      {L"", {}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Tokens(CommandLineText::Split(E(c.text))), c.tokens) << c.text;
-}
 
 TEST(CommandLineText, QuotedArgumentsReadBackUnchanged) {
   const std::vector<std::wstring> arguments = {
