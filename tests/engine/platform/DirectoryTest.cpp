@@ -13,11 +13,10 @@
 #endif
 
 using namespace Orvex;
+using Orvex::Testing::P;
 using Orvex::Testing::TestDirectory;
 
 namespace {
-
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
 
 struct Seen {
   std::vector<std::u16string> names;

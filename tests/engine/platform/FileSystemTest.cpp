@@ -8,11 +8,8 @@
 #include "engine/platform/TestDirectory.h"
 
 using namespace Orvex;
+using Orvex::Testing::P;
 using Orvex::Testing::TestDirectory;
-
-namespace {
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
-}  // namespace
 
 TEST(FileSystem, ExistenceTellsFilesFromDirectories) {
   TestDirectory dir;

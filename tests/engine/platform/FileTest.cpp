@@ -13,7 +13,6 @@ using namespace Orvex;
 namespace fs = std::filesystem;
 
 namespace {
-
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,11 +89,8 @@ TEST_F(FileTest, WriteReportsCountsAndRefusesClosedOrNull) {
   EXPECT_FALSE(moved.IsOpen());
 }
 
+using Orvex::Testing::P;
 using Orvex::Testing::TestDirectory;
-
-namespace {
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
-}  // namespace
 
 // The three ways of opening: what each requires, what it does to the
 // content and to the read-only attribute.

@@ -13,6 +13,9 @@
 
 namespace Orvex::Testing {
 
+// A path of a test as the engine's text argument.
+inline const char16_t* P(const std::u16string& path) { return path.c_str(); }
+
 class TestDirectory {
  public:
   TestDirectory() {

@@ -9,10 +9,10 @@
 #include "engine/platform/TestDirectory.h"
 
 using namespace Orvex;
+using Orvex::Testing::P;
 using Orvex::Testing::TestDirectory;
 
 namespace {
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
 std::string Bytes(const ByteBuffer& buffer) {
   return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
 }

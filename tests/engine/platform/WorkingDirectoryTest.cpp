@@ -9,11 +9,10 @@
 #include "engine/platform/TestDirectory.h"
 
 using namespace Orvex;
+using Orvex::Testing::P;
 using Orvex::Testing::TestDirectory;
 
 namespace {
-
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
 
 // Puts the test program's current directory back.
 class KeepCurrentDirectory {

@@ -10,11 +10,10 @@
 #include "engine/storage/Compression.h"
 
 using namespace Orvex;
+using Orvex::Testing::P;
 using Orvex::Testing::TestDirectory;
 
 namespace {
-
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
 
 std::string Compressed(const std::string& plain, CompressionMethod method) {
   CompressionOutput out;

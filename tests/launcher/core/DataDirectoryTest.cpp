@@ -9,10 +9,10 @@
 #include "launcher/core/StartupFixture.h"
 
 using namespace Orvex;
+using Orvex::Testing::P;
 using Orvex::Testing::StartupFixture;
 
 namespace {
-const char16_t* P(const std::u16string& path) { return path.c_str(); }
 std::u16string Text(const String& text) { return text.Str(); }
 }  // namespace
 
