@@ -152,9 +152,14 @@ inline ServerLog ReadServerLogNow(const std::string& id) {
 // The record once every request of id is answered: the server logs a
 // request after its last byte went out, which the client may have read
 // before that.
-inline ServerLog ReadServerLog(const std::string& id) {
+// With `atLeast`, also waits for that many requests to be on record, since
+// the server may note a request a moment after the client saw its answer.
+inline ServerLog ReadServerLog(const std::string& id, size_t atLeast = 0) {
   ServerLog log;
-  Eventually([&] { return (log = ReadServerLogNow(id)).active == 0; }, 20);
+  Eventually([&] {
+    log = ReadServerLogNow(id);
+    return log.active == 0 && log.requests.size() >= atLeast;
+  }, atLeast > 0 ? 5 : 20);
   return log;
 }
 

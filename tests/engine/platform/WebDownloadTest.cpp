@@ -191,7 +191,7 @@ TEST(WebDownloadTest, RedirectToANonWebAddressFails) {
     SyncResult result = Fetch(FileUrl(id, kSize, kSeed, std::string("&redirect=301&to=") + Escape(target)));
     EXPECT_TRUE(result.data.empty());
     EXPECT_EQ(result.progress, 0.0f);
-    EXPECT_EQ(ReadServerLog(id).requests.size(), 1u);
+    EXPECT_EQ(ReadServerLog(id, 1).requests.size(), 1u);
   }
   EXPECT_EQ(capture.trace.Count(u"[WS] Web download redirect refused, not a web address"), 3u);
 }
