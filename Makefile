@@ -59,6 +59,8 @@ FUZZ_TIME ?= 600
 fuzz: native
 	cd $(NATIVE)/fuzz && ../decompress_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
 	  -rss_limit_mb=2048 decompress-corpus decompress-seeds
+	cd $(NATIVE)/fuzz && ../text_reader_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	  -rss_limit_mb=2048 text-reader-corpus $(ROOT)/fuzz/text-reader-seeds
 	cd $(NATIVE)/fuzz && ../config_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
 	  -rss_limit_mb=2048 config-corpus config-seeds
 

@@ -10,6 +10,9 @@ fail=0
 export ORVEX_BENCH_SHARE=$ROOT/build/bench-share
 mkdir -p "$ORVEX_BENCH_SHARE"
 rm -f "$ORVEX_BENCH_SHARE"/*
+source build-aux/http-server.sh
+trap 'orvex_http_stop' EXIT
+orvex_http_start || exit 1
 if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
   build/native-bench/orvex_bench || fail=1
@@ -17,7 +20,7 @@ fi
 if [ -f build/win/orvex_bench.exe ]; then
   source build-aux/display.sh
   source build-aux/wine-env.sh
-  trap 'orvex_wine_stop; orvex_display_stop' EXIT
+  trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
   orvex_wine_start
   echo "== Windows (Wine)"
   wine build/win/orvex_bench.exe || fail=1
@@ -27,7 +30,7 @@ if [ -f build/win/orvex_loop_bench.exe ]; then
   if ! declare -F orvex_wine_start >/dev/null; then
     source build-aux/display.sh
     source build-aux/wine-env.sh
-    trap 'orvex_wine_stop; orvex_display_stop' EXIT
+    trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
     orvex_wine_start
   fi
   echo "== message loop idle cost (Wine)"

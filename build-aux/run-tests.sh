@@ -7,8 +7,10 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 source build-aux/display.sh
 source build-aux/wine-env.sh
-trap 'orvex_wine_stop; orvex_display_stop' EXIT
+source build-aux/http-server.sh
+trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
 orvex_wine_start
+orvex_http_start || exit 1
 
 fail=0
 REPORTS=$ROOT/build/test-reports

@@ -16,11 +16,16 @@ add_library(orvex_zlib INTERFACE)
 target_include_directories(orvex_zlib SYSTEM INTERFACE /usr/i686-w64-mingw32/include)
 target_link_libraries(orvex_zlib INTERFACE /usr/i686-w64-mingw32/lib/libz.a)
 
+# An imported library, so that the linker always sees zlib after libcurl
+# (a plain path lets a target that links zlib earlier put it first).
+add_library(orvex_curl_static STATIC IMPORTED)
+set_target_properties(orvex_curl_static PROPERTIES
+  IMPORTED_LOCATION ${ORVEX_DEPS_DIR}/lib/libcurl.a
+  INTERFACE_LINK_LIBRARIES "orvex_zlib;ws2_32;crypt32;bcrypt;secur32;advapi32;iphlpapi")
 add_library(orvex_curl INTERFACE)
 target_include_directories(orvex_curl SYSTEM INTERFACE ${ORVEX_DEPS_DIR}/include)
 target_compile_definitions(orvex_curl INTERFACE CURL_STATICLIB)
-target_link_libraries(orvex_curl INTERFACE ${ORVEX_DEPS_DIR}/lib/libcurl.a orvex_zlib
-  ws2_32 crypt32 bcrypt secur32 advapi32 iphlpapi)
+target_link_libraries(orvex_curl INTERFACE orvex_curl_static)
 
 add_library(orvex_pcre2 INTERFACE)
 target_include_directories(orvex_pcre2 SYSTEM INTERFACE ${ORVEX_DEPS_DIR}/include)

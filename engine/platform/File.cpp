@@ -1,6 +1,8 @@
 #include "engine/platform/File.h"
 
 #include "engine/common/Assert.h"
+#include "engine/common/Memory.h"
+#include "engine/common/StringEncoding.h"
 
 namespace Orvex {
 
@@ -8,9 +10,24 @@ File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     Close();
     mHandle = other.mHandle;
+    mEncoding = other.mEncoding;
     other.mHandle = _null;
   }
   return *this;
+}
+
+_bool File::Read(void* buffer, _dword n, _dword* done) {
+  if (done != _null) *done = 0;
+  if (n == 0) return _true;
+  if (mHandle == _null) return _false;
+  if (!OV_ASSERT(buffer != _null)) return _false;
+  _dword count = 0;
+  _bool ok = ReadHandle(buffer, n, count);
+  if (done != _null) {
+    *done = count;
+    return ok;
+  }
+  return ok && count == n;
 }
 
 _bool File::Write(const void* buffer, _dword n, _dword* written) {
@@ -18,13 +35,35 @@ _bool File::Write(const void* buffer, _dword n, _dword* written) {
   if (n == 0) return _true;
   if (mHandle == _null) return _false;
   if (!OV_ASSERT(buffer != _null)) return _false;
-  _dword done = 0;
-  _bool ok = WriteHandle(buffer, n, done);
+  _dword count = 0;
+  _bool ok = WriteHandle(buffer, n, count);
   if (written != _null) {
-    *written = done;
+    *written = count;
     return ok;
   }
-  return ok && done == n;
+  return ok && count == n;
+}
+
+_bool File::WriteInt32(_dword value) {
+  const _byte bytes[4] = {_byte(value), _byte(value >> 8), _byte(value >> 16), _byte(value >> 24)};
+  return Write(bytes, sizeof(bytes));
+}
+
+_bool File::WriteText(StringPtr text) {
+  const _dword units = text.Length();
+  if (units == 0) return _true;
+  if (mEncoding == _ENCODING_UTF16LE) {
+    // Engine text is UTF-16 in the machine's order, little-endian on every target.
+    return Write(text.Str(), units * _dword(sizeof(_char)));
+  }
+  _dword length = 0;
+  _chara* bytes = mEncoding == _ENCODING_UTF8
+                      ? StringEncoding::WideToUtf8(_null, 0, text.Str(), _long(units), &length)
+                      : StringEncoding::WideToAnsi(_null, 0, text.Str(), _long(units), &length);
+  if (bytes == _null) return _false;
+  _bool ok = Write(bytes, length);
+  HeapFree(bytes);
+  return ok;
 }
 
 }  // namespace Orvex

@@ -3,8 +3,12 @@
 #include "engine/common/Path.h"
 #include "engine/common/StringEncoding.h"
 #include "engine/platform/ProcessInfo.h"
+#include "engine/platform/UserFolders.h"
+#include "launcher/core/BossKeySettings.h"
+#include "launcher/core/DataDirectory.h"
 #include "launcher/core/EnvironmentMarkers.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/LoopState.h"
 #include "launcher/core/StartupScripts.h"
 
 namespace Orvex {
@@ -79,7 +83,9 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 13. mAppAutoStart: write the autorun entry named mTitle.
 
   // 14. Choose and enter the data directory (mUseCurrentPath, install.inf,
-  //     migration of an old "data" folder).
+  //     migration of an old "data" folder); when it cannot be made the
+  //     current directory stays and start-up goes on.
+  EnterDataDirectory(state.mUseCurrentPath, state.mAppName, UserProfileFolder());
 
   // 15. Logging from mc.cfg's first line ("mclog"), never while debugged:
   //     the console sink for both channels when "[ORVEX-DEBUG]" is "YES",
@@ -91,6 +97,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 17. Exit state still 0: the protected-store move when frame window 6
   //     exists, the program copied to "<data>\\<mFileName>.exe", the desktop
   //     shortcut, mcconfig.ini.
+  if (LoopState::Get().mExitState == _EXIT_RUNNING) LoadBossKeySettings(state);
 
   // 18. mMcType 1: frame window 0 gets the program icon and mTitle; page -1
   //     navigates to mFirstPageURL; the hall download when mHallURL is set.

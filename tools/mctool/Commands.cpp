@@ -11,6 +11,8 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"digest", "FILE", "print the digest text of FILE (32 hexadecimal digits)", RunDigestCommand},
       {"compress", "--zip|--7z IN OUT", "write the compressed form of IN to OUT", RunCompressCommand},
       {"decompress", "IN OUT", "write the plain data of IN to OUT (plain IN is copied)", RunDecompressCommand},
+      {"fetch", "URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS]",
+       "download URL into OUT (written only when complete); END inclusive", RunFetchCommand},
   };
   return kCommands;
 }

@@ -24,6 +24,7 @@ struct ToolCommand {
 int RunDigestCommand(const ToolArguments& arguments);
 int RunCompressCommand(const ToolArguments& arguments);
 int RunDecompressCommand(const ToolArguments& arguments);
+int RunFetchCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

@@ -1,21 +1,19 @@
 #include "engine/platform/win32/Autorun.h"
 
-#include <string>
-
+#include "engine/common/String.h"
 #include "engine/platform/win32/CommandLineText.h"
 #include "engine/platform/win32/RegistryKey.h"
-#include "engine/platform/win32/WideText.h"
 
 namespace Orvex {
 
 const _char* Autorun::KeyPath() { return u"Software\\Microsoft\\Windows\\CurrentVersion\\Run"; }
 
 _bool Autorun::Set(StringPtr programPath, StringPtr valueName, StringPtr arguments) {
-  std::wstring data;
+  String data;
   if (!CommandLineText::ProgramCommand(programPath, arguments, data)) return _false;
   RegistryKey key;
   if (!key.Open(HKEY_CURRENT_USER, KeyPath(), KEY_SET_VALUE)) return _false;
-  return key.SetString(valueName, EngineText(data.c_str()));
+  return key.SetString(valueName, data);
 }
 
 }  // namespace Orvex

@@ -1,75 +1,75 @@
 #include "engine/platform/win32/CommandLineText.h"
 
-#include "engine/platform/win32/WideText.h"
-
 namespace Orvex {
 
-std::vector<std::wstring> CommandLineText::Split(StringPtr text) {
-  std::vector<std::wstring> tokens;
-  std::wstring token;
-  bool quoted = false;
-  for (const _char* p = text.Str(); *p != 0; ++p) {
-    const wchar_t c = static_cast<wchar_t>(*p);
-    if (c == L'"') {
+Array<String> CommandLineText::Split(StringPtr text) {
+  Array<String> tokens;
+  String token;
+  _bool quoted = _false;
+  const _char* p = text.Str();
+  while (*p != 0) {
+    // The run up to the next quote or (outside quotes) blank belongs to the token.
+    const _char* run = p;
+    while (*p != 0 && *p != u'"' && (quoted || (*p != u' ' && *p != u'\t'))) ++p;
+    token.Append(run, _dword(p - run));
+    if (*p == u'"') {
       quoted = !quoted;
-    } else if ((c == L' ' || c == L'\t') && !quoted) {
-      if (!token.empty()) tokens.push_back(token);
-      token.clear();
-    } else {
-      token.push_back(c);
+      ++p;
+    } else if (*p != 0) {
+      if (!token.IsEmpty()) tokens.Add(token);
+      token = String();
+      ++p;
     }
   }
-  if (!token.empty()) tokens.push_back(token);
+  if (!token.IsEmpty()) tokens.Add(token);
   return tokens;
 }
 
-void CommandLineText::AppendQuoted(std::wstring& out, const std::wstring& argument) {
-  out.push_back(L'"');
-  size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
+void CommandLineText::AppendQuoted(String& out, StringPtr argument) {
+  out.Append(u'"');
+  _dword backslashes = 0;
+  for (const _char* p = argument.Str(); *p != 0; ++p) {
+    if (*p == u'\\') {
       ++backslashes;
       continue;
     }
-    if (c == L'"') {
-      // Every backslash before an embedded quote is doubled, and the quote escaped.
-      out.append(backslashes * 2 + 1, L'\\');
-    } else {
-      out.append(backslashes, L'\\');
-    }
+    // Backslashes before an embedded quote are doubled, and the quote escaped.
+    const _dword escapes = (*p == u'"') ? backslashes * 2 + 1 : backslashes;
+    for (_dword i = 0; i < escapes; ++i) out.Append(u'\\');
     backslashes = 0;
-    out.push_back(c);
+    out.Append(*p);
   }
   // Trailing backslashes stand before the closing quote: double them.
-  out.append(backslashes * 2, L'\\');
-  out.push_back(L'"');
+  for (_dword i = 0; i < backslashes * 2; ++i) out.Append(u'\\');
+  out.Append(u'"');
 }
 
-bool CommandLineText::ProgramCommand(StringPtr program, StringPtr arguments, std::wstring& out) {
-  const std::wstring path(Wide(program.Str()));
-  if (path.find(L'"') != std::wstring::npos) return false;
-  out.clear();
-  out.reserve(path.size() + arguments.Length() + 3);
-  out.push_back(L'"');
-  out.append(path);
-  out.append(L"\" ");
-  out.append(Wide(arguments.Str()));
-  return true;
+_bool CommandLineText::ProgramCommand(StringPtr program, StringPtr arguments, String& out) {
+  const String path(program);
+  if (path.IndexOf(u'"') >= 0) return _false;
+  out = u"\"";
+  out += path;
+  out += u"\" ";
+  out += arguments.Str();
+  // A text cut short by exhausted memory would start something else.
+  return out.Length() == path.Length() + 3 + arguments.Length();
 }
 
-bool CommandLineText::ShellCommand(StringPtr commandLine, std::wstring& file, std::wstring& parameters) {
-  const std::vector<std::wstring> tokens = Split(commandLine);
-  file.clear();
-  parameters.clear();
-  if (tokens.empty()) return false;
+_bool CommandLineText::ShellCommand(StringPtr commandLine, String& file, String& parameters) {
+  const Array<String> tokens = Split(commandLine);
+  file = String();
+  parameters = String();
+  if (tokens.IsEmpty()) return _false;
   // The program path is quoted as it is: no file name holds a quote, and the
   // shell does not apply argument escapes to it.
-  file = L"\"" + tokens[0] + L"\"";
-  for (size_t i = 1; i < tokens.size(); ++i) {
-    parameters.push_back(L' ');
+  file = u"\"";
+  file += tokens[0];
+  file += u"\"";
+  for (_dword i = 1; i < tokens.Count(); ++i) {
+    parameters.Append(u' ');
     AppendQuoted(parameters, tokens[i]);
   }
-  return true;
+  return _true;
 }
 
 }  // namespace Orvex

@@ -1,18 +1,12 @@
 #include "engine/platform/win32/EngineWindow.h"
 
+#include "engine/common/Kernel.h"
+#include "engine/common/MainThread.h"
 #include "engine/platform/win32/WideText.h"
 
 namespace Orvex {
 
 namespace {
-
-DWORD sMainThreadId = 0;
-
-// KERNEL SLOT: the main engine window slot belongs to the Kernel, which is
-// not on main yet. CurrentEngineWindow and SetCurrentEngineWindow are the
-// only readers and writers; once the Kernel lands they call its slot getter
-// and setter and this variable goes.
-EngineWindow* sCurrentEngineWindow = nullptr;
 
 _bool EnsureWindowClass(HINSTANCE instance) {
   WNDCLASSEXW existing = {};
@@ -23,18 +17,18 @@ _bool EnsureWindowClass(HINSTANCE instance) {
   windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
   windowClass.lpfnWndProc = &EngineWindow::WindowProcedure;
   windowClass.hInstance = instance;
-  windowClass.hIcon = ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
-  windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.lpszClassName = Wide(EngineWindow::ClassName());
   return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace
 
-EngineWindow* CurrentEngineWindow() { return sCurrentEngineWindow; }
-void SetCurrentEngineWindow(EngineWindow* window) { sCurrentEngineWindow = window; }
-
-_dword EngineWindow::MainThreadId() { return sMainThreadId; }
+// The kernel keeps the record untyped; every record in the slot is an
+// EngineWindow (the main window's record derives from it).
+EngineWindow* CurrentEngineWindow() { return static_cast<EngineWindow*>(gKernel->GetEngineWindow()); }
+void SetCurrentEngineWindow(EngineWindow* window) { gKernel->SetEngineWindow(window); }
 
 EngineWindow::~EngineWindow() {
   if (mHandle != nullptr && ::IsWindow(mHandle)) ::DestroyWindow(mHandle);
@@ -43,9 +37,7 @@ EngineWindow::~EngineWindow() {
 }
 
 _bool EngineWindow::Create(_long width, _long height, _long x, _long y, StringPtr title, HWND parent) {
-  // MAIN THREAD: the string arena takes its main thread from here once it
-  // lands with the foundation.
-  sMainThreadId = ::GetCurrentThreadId();
+  SetMainThread();
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   if (!EnsureWindowClass(instance)) return _false;
   if (mHandle != nullptr && ::IsWindow(mHandle)) ::DestroyWindow(mHandle);

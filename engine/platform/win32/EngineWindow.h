@@ -37,7 +37,7 @@ class EngineWindow {
   EngineWindow(const EngineWindow&) = delete;
   EngineWindow& operator=(const EngineWindow&) = delete;
 
-  // Records the calling thread as the main thread, registers the window
+  // Makes the calling thread the main thread, registers the window
   // class unless it is registered already (an existing registration stays),
   // and creates a visible window of it at the position and size: a child of
   // the parent, or a top-level window without one, which then becomes the
@@ -60,9 +60,6 @@ class EngineWindow {
   // goes to the message hook of the kernel's engine window record.
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second);
 
-  // The thread that last created an engine window (0 before any).
-  static _dword MainThreadId();
-
  protected:
   HWND mHandle = nullptr;
   MessageHook mMessageHook = nullptr;
@@ -70,8 +67,9 @@ class EngineWindow {
   DestructionHook mDestructionHook = nullptr;
 };
 
-// The kernel's main engine window slot: the record that receives engine
-// messages, or null.
+// The kernel's main engine window slot, typed: the record that receives
+// engine messages, or null. A record put there by other code (the main
+// window's) must derive from EngineWindow.
 EngineWindow* CurrentEngineWindow();
 void SetCurrentEngineWindow(EngineWindow* window);
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "engine/platform/Directory.h"
 #include "engine/platform/File.h"
 #include "engine/platform/win32/WideText.h"
 
@@ -7,51 +8,45 @@ namespace Orvex {
 
 namespace {
 
-const _dword kMaxPath = 1024;
-
-_bool IsDirectory(const wchar_t* path) {
+void ClearReadOnly(const wchar_t* path) {
   DWORD attributes = ::GetFileAttributesW(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    ::SetFileAttributesW(path, attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
 }
 
-// Creates every missing directory above the file named by path.
-void CreateParentDirectories(const _char* path) {
-  wchar_t prefix[kMaxPath];
-  _dword length = TextLength(path);
-  if (length >= kMaxPath) return;
-  _dword last = 0;
-  for (_dword i = 0; i < length; ++i) {
-    if (path[i] == u'\\' || path[i] == u'/') last = i;
-  }
-  for (_dword i = 1; i <= last; ++i) {
-    if ((path[i] != u'\\' && path[i] != u'/') || path[i - 1] == u':') continue;
-    for (_dword j = 0; j < i; ++j) prefix[j] = static_cast<wchar_t>(path[j]);
-    prefix[i] = 0;
-    if (!IsDirectory(prefix)) ::CreateDirectoryW(prefix, nullptr);
-  }
+_handle Open(const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  HANDLE handle = ::CreateFileW(path, access, share, nullptr, disposition, flags, nullptr);
+  return handle == INVALID_HANDLE_VALUE ? _null : handle;
 }
 
 }  // namespace
 
 _bool File::Create(StringPtr path) {
   Close();
-  CreateParentDirectories(path.Str());
-  DWORD attributes = ::GetFileAttributesW(Wide(path.Str()));
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    ::SetFileAttributesW(Wide(path.Str()), attributes & ~FILE_ATTRIBUTE_READONLY);
-  }
-  HANDLE handle = ::CreateFileW(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return _false;
-  mHandle = handle;
-  return _true;
+  if (path.IsEmpty()) return _false;
+  MakeParentDirectories(path);
+  ClearReadOnly(Wide(path.Str()));
+  mHandle = Open(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
+                 FILE_ATTRIBUTE_NORMAL);
+  return mHandle != _null;
 }
 
-_bool File::WriteHandle(const void* buffer, _dword n, _dword& done) {
-  DWORD count = 0;
-  BOOL ok = ::WriteFile(mHandle, buffer, n, &count, nullptr);
-  done = count;
-  return ok != FALSE;
+_bool File::OpenForRead(StringPtr path) {
+  Close();
+  if (path.IsEmpty()) return _false;
+  mHandle = Open(Wide(path.Str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                 FILE_FLAG_SEQUENTIAL_SCAN);
+  return mHandle != _null;
+}
+
+_bool File::OpenForUpdate(StringPtr path) {
+  Close();
+  if (path.IsEmpty()) return _false;
+  ClearReadOnly(Wide(path.Str()));
+  mHandle = Open(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING,
+                 FILE_ATTRIBUTE_NORMAL);
+  return mHandle != _null;
 }
 
 void File::Close() {
@@ -59,6 +54,61 @@ void File::Close() {
     ::CloseHandle(mHandle);
     mHandle = _null;
   }
+}
+
+_qword File::Size() const {
+  LARGE_INTEGER size;
+  if (mHandle == _null || !::GetFileSizeEx(mHandle, &size)) return 0;
+  return _qword(size.QuadPart);
+}
+
+_bool File::Seek(_qword position) {
+  if (mHandle == _null || position > 0x7FFFFFFFFFFFFFFFull) return _false;
+  LARGE_INTEGER distance;
+  distance.QuadPart = LONGLONG(position);
+  return ::SetFilePointerEx(mHandle, distance, nullptr, FILE_BEGIN) != FALSE;
+}
+
+_qword File::Tell() const {
+  LARGE_INTEGER zero;
+  zero.QuadPart = 0;
+  LARGE_INTEGER position;
+  if (mHandle == _null || !::SetFilePointerEx(mHandle, zero, &position, FILE_CURRENT)) return 0;
+  return _qword(position.QuadPart);
+}
+
+_bool File::SetLength(_qword n) {
+  if (mHandle == _null) return _false;
+  const _qword position = Tell();
+  _bool ok = Seek(n) && ::SetEndOfFile(mHandle) != FALSE;
+  // The old position may now lie past the end, which the system allows.
+  return Seek(position) && ok;
+}
+
+// Both transfers repeat until all n bytes moved, the end of the file is
+// reached (reading) or the system reports an error.
+_bool File::ReadHandle(void* buffer, _dword n, _dword& done) {
+  _byte* bytes = static_cast<_byte*>(buffer);
+  done = 0;
+  while (done < n) {
+    DWORD count = 0;
+    if (!::ReadFile(mHandle, bytes + done, n - done, &count, nullptr)) return done > 0;
+    if (count == 0) break;
+    done += count;
+  }
+  return _true;
+}
+
+_bool File::WriteHandle(const void* buffer, _dword n, _dword& done) {
+  const _byte* bytes = static_cast<const _byte*>(buffer);
+  done = 0;
+  while (done < n) {
+    DWORD count = 0;
+    if (!::WriteFile(mHandle, bytes + done, n - done, &count, nullptr)) return done > 0;
+    if (count == 0) break;
+    done += count;
+  }
+  return _true;
 }
 
 }  // namespace Orvex

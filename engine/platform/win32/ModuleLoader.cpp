@@ -1,43 +1,34 @@
 #include "engine/platform/win32/ModuleLoader.h"
 
-#include <string>
-
+#include "engine/common/Path.h"
+#include "engine/common/String.h"
 #include "engine/platform/win32/WideText.h"
 
 namespace Orvex {
 
 namespace {
 
-// The directory part of a path, searched from the end; empty for a bare name.
-std::wstring DirectoryPart(const std::wstring& path) {
-  const size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-bool IsDirectory(const std::wstring& path) {
+_bool IsDirectory(String path) {
   // "C:" alone names the current directory of that drive; its root is meant.
-  const std::wstring probe = (path.size() == 2 && path[1] == L':') ? path + L"\\" : path;
-  const DWORD attributes = ::GetFileAttributesW(probe.c_str());
+  if (path.Length() == 2 && path[1] == u':') path += u"\\";
+  const DWORD attributes = ::GetFileAttributesW(Wide(path.Str()));
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return std::wstring();
-  std::wstring full(needed, L'\0');
-  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, &full[0], nullptr);
-  if (length == 0 || length >= needed) return std::wstring();
-  full.resize(length);
-  return full;
+String FullPath(StringPtr path) {
+  wchar_t full[MAX_PATH * 2];
+  const DWORD length = ::GetFullPathNameW(Wide(path.Str()), MAX_PATH * 2, full, nullptr);
+  if (length == 0 || length >= MAX_PATH * 2) return String();
+  return String(EngineText(full), length);
 }
 
-HMODULE LoadFromOwnDirectory(const std::wstring& fullPath) {
-  HMODULE module = ::LoadLibraryExW(fullPath.c_str(), nullptr,
+HMODULE LoadFromOwnDirectory(const String& fullPath) {
+  HMODULE module = ::LoadLibraryExW(Wide(fullPath.Str()), nullptr,
                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (module == nullptr && ::GetLastError() == ERROR_INVALID_PARAMETER) {
     // Systems without the restricted search flags: the module's own
     // directory still comes first for its dependencies.
-    module = ::LoadLibraryExW(fullPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    module = ::LoadLibraryExW(Wide(fullPath.Str()), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   }
   return module;
 }
@@ -46,16 +37,15 @@ HMODULE LoadFromOwnDirectory(const std::wstring& fullPath) {
 
 _bool ModuleLoader::Load(StringPtr path) {
   Unload();
-  const std::wstring file(Wide(path.Str()));
-  if (file.empty()) return _false;
-  const std::wstring directory = DirectoryPart(file);
-  if (directory.empty()) {
-    mModule.Reset(::LoadLibraryW(file.c_str()));
+  if (path.IsEmpty()) return _false;
+  const String directory = PathDirectory(path);
+  if (directory.IsEmpty()) {
+    mModule.Reset(::LoadLibraryW(Wide(path.Str())));
     return IsLoaded();
   }
   if (!IsDirectory(directory)) return _false;
-  const std::wstring full = FullPath(file);
-  if (full.empty()) return _false;
+  const String full = FullPath(path);
+  if (full.IsEmpty()) return _false;
   mModule.Reset(LoadFromOwnDirectory(full));
   return IsLoaded();
 }

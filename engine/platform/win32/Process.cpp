@@ -3,9 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <string>
-
 #include "engine/common/Assert.h"
+#include "engine/common/String.h"
 #include "engine/platform/win32/CommandLineText.h"
 #include "engine/platform/win32/ComPtr.h"
 #include "engine/platform/win32/SystemInfo.h"
@@ -17,16 +16,19 @@ namespace Orvex {
 namespace {
 
 // The system's limit for a command line, terminating NUL included.
-constexpr size_t kMaxCommandLine = 32767;
+constexpr _dword kMaxCommandLine = 32767;
 
-_bool CreateFromCommandLine(const wchar_t* program, std::wstring commandLine, StringPtr directory) {
-  if (commandLine.empty() || commandLine.size() >= kMaxCommandLine) return _false;
+_bool CreateFromCommandLine(const wchar_t* program, StringPtr commandLine, StringPtr directory) {
+  const _dword length = commandLine.Length();
+  if (length == 0 || length >= kMaxCommandLine) return _false;
+  // The wide API may write into the command line: it gets a copy of its own.
+  String writable(commandLine);
+  if (writable.Length() != length) return _false;
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_FORCEOFFFEEDBACK;
   PROCESS_INFORMATION created = {};
-  // The system may write into the command line buffer: it is our own copy.
-  const BOOL ok = ::CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE,
+  const BOOL ok = ::CreateProcessW(program, Wide(const_cast<_char*>(writable.Str())), nullptr, nullptr, FALSE,
                                    CREATE_UNICODE_ENVIRONMENT, nullptr,
                                    directory.IsEmpty() ? nullptr : Wide(directory.Str()), &startup, &created);
   UniqueHandle process(created.hProcess);
@@ -49,28 +51,31 @@ _bool ExecuteThroughShell(const wchar_t* verb, const wchar_t* file, const wchar_
   return ok != FALSE;
 }
 
-bool HasDirectoryPart(const std::wstring& path) {
-  return path.find_first_of(L"\\/:") != std::wstring::npos;
+_bool HasDirectoryPart(const String& path) {
+  return path.IndexOf(u'\\') >= 0 || path.IndexOf(u'/') >= 0 || path.IndexOf(u':') >= 0;
 }
 
 }  // namespace
 
 _bool Process::Start(StringPtr commandLine, StringPtr directory) {
-  return CreateFromCommandLine(nullptr, std::wstring(Wide(commandLine.Str())), directory);
+  return CreateFromCommandLine(nullptr, commandLine, directory);
 }
 
 _bool Process::StartProgram(StringPtr program, StringPtr arguments, StringPtr directory) {
-  std::wstring path(Wide(program.Str()));
-  if (path.empty()) return _false;
+  String path(program);
+  if (path.IsEmpty()) return _false;
   if (!HasDirectoryPart(path)) {
     wchar_t system[MAX_PATH];
     const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return _false;
-    path = std::wstring(system, length) + L"\\" + path;
+    String full(EngineText(system), length);
+    full += u"\\";
+    full += path;
+    path = full;
   }
-  std::wstring commandLine;
-  if (!CommandLineText::ProgramCommand(EngineText(path.c_str()), arguments, commandLine)) return _false;
-  return CreateFromCommandLine(path.c_str(), commandLine, directory);
+  String commandLine;
+  if (!CommandLineText::ProgramCommand(path, arguments, commandLine)) return _false;
+  return CreateFromCommandLine(Wide(path.Str()), commandLine, directory);
 }
 
 _bool Process::Run(StringPtr file, StringPtr parameters) {
@@ -88,13 +93,13 @@ _bool Process::RunElevated(StringPtr file, StringPtr parameters) {
 }
 
 _bool Process::OpenCommandLine(StringPtr commandLine) {
-  std::wstring file;
-  std::wstring parameters;
+  String file;
+  String parameters;
   if (!CommandLineText::ShellCommand(commandLine, file, parameters)) {
     OV_ASSERT_TEXT(_false, u"IsIndexValid( index )");
     return _false;
   }
-  return ExecuteThroughShell(L"open", file.c_str(), parameters.c_str(), SW_SHOWNORMAL);
+  return ExecuteThroughShell(L"open", Wide(file.Str()), Wide(parameters.Str()), SW_SHOWNORMAL);
 }
 
 }  // namespace Orvex

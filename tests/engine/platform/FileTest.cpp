@@ -7,6 +7,7 @@
 
 #include "engine/common/LogCapture.h"
 #include "engine/platform/File.h"
+#include "engine/platform/TestDirectory.h"
 
 using namespace Orvex;
 namespace fs = std::filesystem;
@@ -87,4 +88,142 @@ TEST_F(FileTest, WriteReportsCountsAndRefusesClosedOrNull) {
   fs::create_directory(mDirectory / "dir");
   EXPECT_FALSE(moved.Create(EnginePath("dir").c_str()));
   EXPECT_FALSE(moved.IsOpen());
+}
+
+using Orvex::Testing::TestDirectory;
+
+namespace {
+const char16_t* P(const std::u16string& path) { return path.c_str(); }
+}  // namespace
+
+// The three ways of opening: what each requires, what it does to the
+// content and to the read-only attribute.
+TEST(File, OpenModes) {
+  TestDirectory dir;
+  File file;
+  EXPECT_FALSE(file.OpenForRead(P(dir.Path("missing.bin"))));
+  EXPECT_FALSE(file.OpenForUpdate(P(dir.Path("missing.bin"))));
+  EXPECT_FALSE(dir.IsFile("missing.bin"));
+  EXPECT_FALSE(file.OpenForRead(P(dir.Path())));  // a directory is no file
+  EXPECT_FALSE(file.OpenForRead(u""));
+
+  dir.Put("data.bin", "0123456789");
+  dir.MakeReadOnly("data.bin");
+  ASSERT_TRUE(file.OpenForRead(P(dir.Path("data.bin"))));
+  EXPECT_FALSE(file.Write("x", 1));  // read only
+  ASSERT_TRUE(file.OpenForUpdate(P(dir.Path("data.bin"))));  // closes the reader, clears read-only
+  EXPECT_EQ(10u, file.Size());  // content kept
+  EXPECT_TRUE(file.Write("ab", 2));
+  file.Close();
+  EXPECT_EQ("ab23456789", dir.Get("data.bin"));
+
+  ASSERT_TRUE(file.Create(P(dir.Path("data.bin"))));  // content discarded
+  EXPECT_EQ(0u, file.Size());
+  file.Close();
+  EXPECT_EQ("", dir.Get("data.bin"));
+}
+
+// A reader lets writers in (log files are read while they grow).
+TEST(File, ReaderSharesWriting) {
+  TestDirectory dir;
+  File writer;
+  ASSERT_TRUE(writer.Create(P(dir.Path("log.txt"))));
+  ASSERT_TRUE(writer.Write("abc", 3));
+  File reader;
+  ASSERT_TRUE(reader.OpenForRead(P(dir.Path("log.txt"))));
+  char got[4] = {};
+  EXPECT_TRUE(reader.Read(got, 3));
+  EXPECT_EQ(std::string("abc"), got);
+  EXPECT_TRUE(writer.Write("d", 1));
+  EXPECT_TRUE(reader.Read(got, 1));
+  EXPECT_EQ('d', got[0]);
+}
+
+TEST(File, SeekTellSizeAndLength) {
+  TestDirectory dir;
+  File file;
+  EXPECT_EQ(0u, file.Size());
+  EXPECT_EQ(0u, file.Tell());
+  EXPECT_FALSE(file.Seek(0));
+  EXPECT_FALSE(file.SetLength(0));
+
+  ASSERT_TRUE(file.Create(P(dir.Path("f.bin"))));
+  ASSERT_TRUE(file.Write("0123456789", 10));
+  EXPECT_EQ(10u, file.Tell());
+  ASSERT_TRUE(file.Seek(4));
+  EXPECT_EQ(4u, file.Tell());
+
+  // Truncating keeps the position where it was.
+  ASSERT_TRUE(file.SetLength(6));
+  EXPECT_EQ(6u, file.Size());
+  EXPECT_EQ(4u, file.Tell());
+  char got[8] = {};
+  _dword count = 0;
+  EXPECT_TRUE(file.Read(got, 8, &count));  // a short read with a count succeeds
+  EXPECT_EQ(2u, count);
+  EXPECT_EQ(std::string("45"), got);
+  ASSERT_TRUE(file.Seek(0));
+  EXPECT_FALSE(file.Read(got, 8));  // without one it needs every byte
+
+  // Extending fills with zeros.
+  ASSERT_TRUE(file.SetLength(8));
+  EXPECT_EQ(8u, file.Size());
+  file.Close();
+  EXPECT_EQ(std::string("012345\0\0", 8), dir.Get("f.bin"));
+}
+
+TEST(File, ReadContract) {
+  TestDirectory dir;
+  Testing::LogCapture log;
+  dir.Put("f.bin", "xyz");
+  File file;
+  char got[4];
+  _dword count = 7;
+  EXPECT_FALSE(file.Read(got, 1, &count));  // closed
+  EXPECT_EQ(0u, count);
+  ASSERT_TRUE(file.OpenForRead(P(dir.Path("f.bin"))));
+  EXPECT_TRUE(file.Read(nullptr, 0));
+  EXPECT_FALSE(file.Read(nullptr, 3));
+  EXPECT_EQ(1u, log.error.Count(u"Assertion Failed : buffer != _null"));
+  EXPECT_EQ(0u, file.Tell());  // nothing was consumed
+}
+
+TEST(File, IntegersAreLittleEndian) {
+  TestDirectory dir;
+  File file;
+  ASSERT_TRUE(file.Create(P(dir.Path("n.bin"))));
+  EXPECT_TRUE(file.WriteInt32(0x11223344u));
+  file.Close();
+  EXPECT_FALSE(file.WriteInt32(1));
+  EXPECT_EQ(std::string("\x44\x33\x22\x11", 4), dir.Get("n.bin"));
+}
+
+// Text goes out in the file's encoding, with no byte-order mark and no NUL.
+TEST(File, TextInEachEncoding) {
+  TestDirectory dir;
+  const char16_t* text = u"A\u00E9\u4E2D";
+  struct Case {
+    _dword encoding;
+    std::string expected;
+  } cases[] = {
+      {File::_ENCODING_UTF16LE, std::string("A\0\xE9\0\x2D\x4E", 6)},
+      {File::_ENCODING_UTF8, "A\xC3\xA9\xE4\xB8\xAD"},
+  };
+  for (const Case& c : cases) {
+    File file;
+    ASSERT_TRUE(file.Create(P(dir.Path("t.txt"))));
+    file.SetTextEncoding(c.encoding);
+    EXPECT_TRUE(file.WriteText(text));
+    EXPECT_TRUE(file.WriteText(u""));
+    file.Close();
+    EXPECT_EQ(c.expected, dir.Get("t.txt")) << "encoding " << c.encoding;
+  }
+  // Any other value is the ANSI code page: ASCII passes unchanged there.
+  File file;
+  ASSERT_TRUE(file.Create(P(dir.Path("t.txt"))));
+  EXPECT_EQ(File::_ENCODING_UTF16LE, file.GetTextEncoding());
+  file.SetTextEncoding(7);
+  EXPECT_TRUE(file.WriteText(u"plain"));
+  file.Close();
+  EXPECT_EQ("plain", dir.Get("t.txt"));
 }

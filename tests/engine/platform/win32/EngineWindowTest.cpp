@@ -1,5 +1,7 @@
 #include "engine/platform/win32/EngineWindow.h"
 
+#include "engine/common/MainThread.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,10 +59,12 @@ class EngineWindowTest : public ::testing::Test {
  protected:
   EngineWindowTest() {
     gLog = HookLog();
+    ClearMainThread();
     SetCurrentEngineWindow(nullptr);
     QuitPosted();
   }
   ~EngineWindowTest() override {
+    ClearMainThread();
     SetCurrentEngineWindow(nullptr);
     QuitPosted();
   }
@@ -76,7 +80,7 @@ TEST_F(EngineWindowTest, WithoutParentBecomesTheKernelsEngineWindow) {
   HWND handle = window.Handle();
   ASSERT_TRUE(::IsWindow(handle));
   EXPECT_EQ(CurrentEngineWindow(), &window);
-  EXPECT_EQ(EngineWindow::MainThreadId(), ::GetCurrentThreadId());
+  EXPECT_TRUE(IsMainThread());
   EXPECT_EQ(ClassOf(handle), L"Orvex Main Window");
   EXPECT_TRUE(::IsWindowVisible(handle));
   EXPECT_EQ(::GetWindowLongW(handle, GWL_STYLE) & WS_CHILD, 0);

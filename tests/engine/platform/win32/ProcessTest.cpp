@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/win32/PlatformTestSupport.h"
 
 using namespace Orvex;
@@ -103,9 +104,11 @@ TEST_F(ProcessTest, OpenCommandLineQuotesTheProgramAndEveryParameter) {
   EXPECT_EQ(Values(Wait(), L"arg"), (std::vector<std::wstring>{L"-a", L"x y", L"C:\\some dir\\"}));
 }
 
-TEST_F(ProcessTest, OpenCommandLineWithoutTokenFails) {
+TEST_F(ProcessTest, OpenCommandLineWithoutTokenIsReportedAndFails) {
+  Testing::LogCapture log;
   EXPECT_FALSE(Process::OpenCommandLine(u""));
   EXPECT_FALSE(Process::OpenCommandLine(u" \t \"\" "));
+  EXPECT_EQ(log.error.Count(u"Assertion Failed : IsIndexValid( index )"), 2u);
 }
 
 TEST_F(ProcessTest, RunElevatedStartsTheProgram) {

@@ -1,0 +1,33 @@
+# Sourced: the loopback HTTP server of the download tests and benchmarks.
+# orvex_http_start starts it on a free port and exports ORVEX_TEST_HTTP_PORT
+# (Wine hands the variable to the Windows programs); orvex_http_stop ends it.
+ORVEX_HTTP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+orvex_http_start() {
+  local dir=$ORVEX_HTTP_ROOT/build/test-data/http
+  mkdir -p "$dir"
+  rm -f "$dir/port"
+  python3 "$ORVEX_HTTP_ROOT/tests/support/http_server.py" --data-dir "$dir" \
+    --port-file "$dir/port" &
+  ORVEX_HTTP_PID=$!
+  for _ in $(seq 1 100); do
+    [ -s "$dir/port" ] && break
+    kill -0 "$ORVEX_HTTP_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$dir/port" ]; then
+    echo "http-server: the test HTTP server did not start" >&2
+    return 1
+  fi
+  export ORVEX_TEST_HTTP_PORT=$(cat "$dir/port")
+  echo "http-server: listening on 127.0.0.1:$ORVEX_TEST_HTTP_PORT"
+}
+
+orvex_http_stop() {
+  if [ -n "${ORVEX_HTTP_PID:-}" ]; then
+    kill "$ORVEX_HTTP_PID" 2>/dev/null
+    wait "$ORVEX_HTTP_PID" 2>/dev/null
+    ORVEX_HTTP_PID=
+  fi
+  return 0
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/StringPtr.h"
+#include "engine/platform/ProgressCell.h"
+#include "engine/platform/WebConnection.h"
+#include "engine/platform/WebRequest.h"
+
+namespace Orvex {
+
+class WorkerThread;
+
+// Downloads one URL into target (emptied first). The progress cell, if
+// any, is set to 0.0 first and reads exactly 1.0 once the download has
+// succeeded and target is complete.
+//
+// timeout kWebAsynchronous: the download runs on a worker of its own, which
+// is returned; it retries every second until an attempt succeeds or the
+// worker is stopped. The caller polls the cell, then stops and deletes the
+// worker, and must not touch target before the cell reads 1.0 or the
+// worker is stopped. Null when no thread can be made (nothing is
+// downloaded).
+// Any other timeout: one attempt in the calling thread (kWebNoTimeout: no
+// transfer time-out); the result is null and the cell tells the outcome.
+//
+// rangeBegin/rangeEnd select bytes [begin, end) of the resource (end -1:
+// to its end). The cookie is sent to the URL's own host only.
+WorkerThread* DownloadToBuffer(StringPtr url, NamedByteBuffer* target, _dword timeout,
+                               _long rangeBegin, _long rangeEnd, WebConnection connection,
+                               StringPtr cookie, ProgressCell* progress);
+
+// As DownloadToBuffer, handing each block of the body to callback instead.
+WorkerThread* DownloadToCallback(StringPtr url, WebDataCallback callback, void* user1, void* user2,
+                                 _dword timeout, ProgressCell* progress, _long rangeBegin,
+                                 _long rangeEnd, WebConnection connection, StringPtr cookie);
+
+}  // namespace Orvex

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/String.h"
+#include "engine/common/Types.h"
+#include "engine/platform/ProgressCell.h"
+#include "engine/platform/WebConnection.h"
+#include "engine/platform/WebPendingData.h"
+
+namespace Orvex {
+
+class WorkerThread;
+
+// Receives the body of a download block by block: (data, bytes, bytes
+// delivered before this block in the current attempt, user value 1, user
+// value 2).
+using WebDataCallback = void (*)(const void* data, _dword bytes, _dword delivered, void* user1,
+                                 void* user2);
+
+// Timeouts of a request: asynchronous (on a worker of its own), synchronous
+// without a transfer time-out, or any other value: synchronous, with a
+// transfer time-out of that many milliseconds (at least one second).
+constexpr _dword kWebAsynchronous = 0;
+constexpr _dword kWebNoTimeout = 0xFFFFFFFFu;
+
+// One download. The request owns its texts and the data of the current
+// attempt; it never owns the target buffer, the progress cell, the worker
+// or a connection the caller passed in.
+struct WebRequest {
+  WebRequest();
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  String mUrl;
+  NamedByteBuffer* mTarget;  // memory target, or null
+  String mCookie;            // Cookie header, sent only to the URL's own host
+  WebDataCallback mCallback;  // used when there is no target buffer
+  void* mUser1;
+  void* mUser2;
+  WorkerThread* mWorker;  // a stop request on it aborts the transfer
+  _dword mTimeout;
+  ProgressCell* mProgress;
+  _long mReceived;    // bytes in the target buffer: the resume offset
+  _dword mDelivered;  // bytes passed to the callback in this attempt
+  _long mRangeBegin;  // first byte wanted
+  _long mRangeEnd;    // one past the last byte wanted, -1: to the end
+  WebConnection mConnection;
+  WebPendingData mPending;  // this attempt's body, not yet in the target
+
+  // Set by the service: the connection was made by it (kept across an
+  // accepted redirect) and is released with the request.
+  _bool mOwnsConnection;
+  // The HTTP status of the last finished attempt (0: no answer).
+  _long mStatus;
+};
+
+// One attempt: true when the body arrived complete with a 2xx status. A
+// null request counts as success. Redirects (301, 302, 303, 307, 308) to
+// http or https addresses are followed through the connection's redirect
+// table; any other answer, a refused redirect included, fails the attempt.
+_bool PerformRequest(WebRequest* request);
+
+// Releases what the request owns (texts, pending data, a connection the
+// service made for it); the request itself stays usable as an empty one.
+void FreeRequest(WebRequest* request);
+
+}  // namespace Orvex

@@ -1,0 +1,79 @@
+#pragma once
+
+// Test helper: a fresh directory under the system's temporary directory,
+// named after the running test and removed afterwards, with paths in the
+// engine's form (UTF-16, '\\' separators) and small file helpers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace Orvex::Testing {
+
+class TestDirectory {
+ public:
+  TestDirectory() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    mRoot = std::filesystem::temp_directory_path() /
+            (std::string("orvex-") + test->test_suite_name() + "-" + test->name());
+    Clear();
+    std::filesystem::create_directories(mRoot);
+  }
+  ~TestDirectory() { Clear(); }
+  TestDirectory(const TestDirectory&) = delete;
+  TestDirectory& operator=(const TestDirectory&) = delete;
+
+  const std::filesystem::path& Root() const { return mRoot; }
+  std::filesystem::path Native(const std::string& relative) const {
+    return relative.empty() ? mRoot : mRoot / std::filesystem::path(relative).make_preferred();
+  }
+  // The engine's form of Root()/relative ("a/b" may be given with '/').
+  std::u16string Path(const std::string& relative = "") const { return EngineText(Native(relative)); }
+
+  static std::u16string EngineText(const std::filesystem::path& path) {
+    std::u16string text = path.u16string();
+    for (char16_t& c : text) {
+      if (c == u'/') c = u'\\';
+    }
+    return text;
+  }
+
+  void Put(const std::string& relative, const std::string& bytes) const {
+    std::filesystem::create_directories(Native(relative).parent_path());
+    std::ofstream out(Native(relative), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  std::string Get(const std::string& relative) const {
+    std::ifstream in(Native(relative), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  bool IsFile(const std::string& relative) const { return std::filesystem::is_regular_file(Native(relative)); }
+  bool IsDirectory(const std::string& relative) const { return std::filesystem::is_directory(Native(relative)); }
+  void MakeReadOnly(const std::string& relative) const {
+    std::filesystem::permissions(Native(relative),
+                                 std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  }
+
+ private:
+  void Clear() {
+    std::error_code ignored;
+    if (!std::filesystem::exists(mRoot, ignored)) return;
+    // Read-only entries left by a test would stop the removal on Windows.
+    for (auto it = std::filesystem::recursive_directory_iterator(mRoot, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow,
+                                   ignored);
+    }
+    std::filesystem::remove_all(mRoot, ignored);
+  }
+
+  std::filesystem::path mRoot;
+};
+
+}  // namespace Orvex::Testing

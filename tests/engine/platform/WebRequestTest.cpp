@@ -1,0 +1,160 @@
+#include "engine/platform/WebRequest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/platform/TestHttpServer.h"
+
+namespace Orvex {
+namespace {
+
+using Testing::Bytes;
+using Testing::Expected;
+using Testing::FileUrl;
+using Testing::ReadServerLog;
+using Testing::UniqueId;
+using Testing::Wide;
+
+TEST(WebRequestTest, NullRequestCountsAsSuccess) { EXPECT_TRUE(PerformRequest(nullptr)); }
+
+TEST(WebRequestTest, ResumesAfterCutsAtTenRandomOffsetsByteExact) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 1 << 20;
+  const unsigned seed = 23;
+  std::mt19937 random(20);
+  std::set<std::size_t> offsets;
+  while (offsets.size() < 10) offsets.insert(1 + random() % (size - 1));
+  std::string cuts;
+  for (std::size_t offset : offsets) cuts += (cuts.empty() ? "" : ",") + std::to_string(offset);
+
+  std::string id = UniqueId("resume");
+  NamedByteBuffer buffer;
+  ProgressCell cell;
+  WebRequest request;
+  request.mUrl = Wide(FileUrl(id, size, seed, "&cut=" + cuts)).c_str();
+  request.mTarget = &buffer;
+  request.mProgress = &cell;
+  int attempts = 0;
+  while (attempts < 20 && !PerformRequest(&request)) {
+    ++attempts;
+    // Each failed attempt keeps what arrived: the resume offset.
+    EXPECT_EQ(request.mReceived, static_cast<_long>(buffer.Size()));
+    EXPECT_LT(cell.Load(), 1.0f);
+  }
+  EXPECT_EQ(attempts, 10) << "one failed attempt per cut";
+  EXPECT_EQ(Bytes(buffer), Expected(size, seed));
+  EXPECT_EQ(cell.Load(), 1.0f);
+
+  Testing::ServerLog log = ReadServerLog(id);
+  EXPECT_LE(log.bytes, static_cast<long long>(size) * 11 / 10) << "resuming re-sends little";
+  ASSERT_EQ(log.requests.size(), 11u);
+  EXPECT_EQ(log.requests[0].range, "-");
+  std::size_t i = 1;
+  for (std::size_t offset : offsets) EXPECT_EQ(log.requests[i++].range, "bytes=" + std::to_string(offset) + "-");
+}
+
+TEST(WebRequestTest, StalledTransferTimesOutAndTheRetryResumes) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 200000;
+  const unsigned seed = 5;
+  std::string id = UniqueId("stall");
+  NamedByteBuffer buffer;
+  WebRequest request;
+  // Silent for 8 s once 100,000 bytes are out; the request allows 1 s.
+  request.mUrl = Wide(FileUrl(id, size, seed, "&stall=8000&stall_at=100000")).c_str();
+  request.mTarget = &buffer;
+  request.mTimeout = 1000;
+  EXPECT_FALSE(PerformRequest(&request));
+  EXPECT_EQ(buffer.Size(), 100000u);
+  EXPECT_TRUE(PerformRequest(&request));
+  EXPECT_EQ(Bytes(buffer), Expected(size, seed));
+  Testing::ServerLog log = ReadServerLog(id);
+  ASSERT_GE(log.requests.size(), 1u);
+  EXPECT_EQ(log.requests.back().range, "bytes=100000-");
+}
+
+TEST(WebRequestTest, RedirectMetWhileResumingStartsTheBodyOver) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 100000;
+  const unsigned seed = 8;
+  // U redirects to T; T is cut at 30,000 the first time and redirects to
+  // T2 the second time, when the request resumes.
+  std::string final = FileUrl(UniqueId("final"), size, seed);
+  std::string middle = FileUrl(UniqueId("middle"), size, seed,
+                               "&cut=30000&redirect=302&redirect_from=2&to=" + Testing::Escape(final));
+  std::string first = FileUrl(UniqueId("first"), size, seed, "&redirect=302&to=" + Testing::Escape(middle));
+  NamedByteBuffer buffer;
+  WebRequest request;
+  request.mUrl = Wide(first).c_str();
+  request.mTarget = &buffer;
+  EXPECT_FALSE(PerformRequest(&request));
+  EXPECT_EQ(buffer.Size(), 30000u);
+  EXPECT_TRUE(PerformRequest(&request));
+  // The bytes of T were not taken as the start of T2's body.
+  EXPECT_EQ(Bytes(buffer), Expected(size, seed));
+  FreeRequest(&request);
+}
+
+TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 100000;
+  const unsigned seed = 12;
+  // Resuming the whole resource: the full answer replaces the first part.
+  NamedByteBuffer buffer;
+  WebRequest request;
+  request.mUrl = Wide(FileUrl(UniqueId("norange"), size, seed, "&norange=1&cut=30000&times=1")).c_str();
+  request.mTarget = &buffer;
+  EXPECT_FALSE(PerformRequest(&request));
+  EXPECT_EQ(buffer.Size(), 30000u);
+  EXPECT_TRUE(PerformRequest(&request));
+  EXPECT_EQ(Bytes(buffer), Expected(size, seed));
+
+  // A range answered with the whole resource is no range.
+  NamedByteBuffer part;
+  ProgressCell cell;
+  WebRequest ranged;
+  ranged.mUrl = Wide(FileUrl(UniqueId("norange-part"), size, seed, "&norange=1")).c_str();
+  ranged.mTarget = &part;
+  ranged.mProgress = &cell;
+  ranged.mRangeBegin = 100;
+  ranged.mRangeEnd = 200;
+  EXPECT_FALSE(PerformRequest(&ranged));
+  EXPECT_EQ(part.Size(), 0u);
+  EXPECT_EQ(cell.Load(), 0.0f);
+}
+
+TEST(WebRequestTest, LongerDeclaredLengthFailsAndKeepsOnlyRealData) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 50000;
+  NamedByteBuffer buffer;
+  ProgressCell cell;
+  WebRequest request;
+  request.mUrl = Wide(FileUrl(UniqueId("length"), size, 3, "&length=100")).c_str();
+  request.mTarget = &buffer;
+  request.mProgress = &cell;
+  EXPECT_FALSE(PerformRequest(&request));
+  EXPECT_LT(cell.Load(), 1.0f);
+  std::vector<std::uint8_t> all = Expected(size, 3);
+  std::vector<std::uint8_t> got = Bytes(buffer);
+  ASSERT_LE(got.size(), size);
+  EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << "what arrived is a true prefix";
+}
+
+TEST(WebRequestTest, FreeRequestEmptiesTheRequest) {
+  WebRequest request;
+  request.mUrl = u"http://127.0.0.1:1/x";
+  request.mCookie = u"a=b";
+  FreeRequest(&request);
+  EXPECT_TRUE(request.mUrl.IsEmpty());
+  EXPECT_TRUE(request.mCookie.IsEmpty());
+  EXPECT_EQ(request.mPending.Size(), 0u);
+  FreeRequest(nullptr);
+}
+
+}  // namespace
+}  // namespace Orvex

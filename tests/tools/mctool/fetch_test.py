@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Checks of `mctool fetch` against the loopback test server.
+
+Usage: fetch_test.py [--wine WINE-RUN] MCTOOL
+Needs ORVEX_TEST_HTTP_PORT (build-aux/run-tests.sh starts the server);
+without it the check is skipped (exit code 77).
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+from http_server import mt19937_state  # noqa: E402
+
+SKIP = 77
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print('FAIL:', what)
+
+
+def expected(size, seed):
+    """The server's /gen/<size>/<seed> data."""
+    gen = random.Random()
+    gen.setstate(mt19937_state(seed))
+    return gen.randbytes((size + 3) & ~3)[:size]
+
+
+class Tool:
+    def __init__(self, argv):
+        self.wine = None
+        if argv[0] == '--wine':
+            self.wine, argv = argv[1], argv[2:]
+        self.exe = argv[0]
+
+    def path(self, p):
+        return 'Z:' + p.replace('/', '\\') if self.wine else p
+
+    def run(self, *args):
+        command = ([self.wine] if self.wine else []) + [self.exe] + list(args)
+        r = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        return r.returncode, r.stdout.decode('utf-8', 'replace'), r.stderr.decode('utf-8', 'replace')
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def main():
+    port = os.environ.get('ORVEX_TEST_HTTP_PORT')
+    if not port:
+        print('skipped: ORVEX_TEST_HTTP_PORT is not set; build-aux/run-tests.sh starts the server')
+        return SKIP
+    tool = Tool(sys.argv[1:])
+    tag = ('w' if tool.wine else 'n') + str(os.getpid())
+    base = 'http://127.0.0.1:%s' % port
+
+    def url(name, size, seed, extra=''):
+        return '%s/gen/%d/%d?id=%s-%s%s' % (base, size, seed, tag, name, extra)
+
+    def server_log(name):
+        with urllib.request.urlopen('%s/_stats?format=lines&id=%s-%s' % (base, tag, name)) as r:
+            return [line.split('\t') for line in r.read().decode().splitlines()]
+
+    work = tempfile.mkdtemp(prefix='mctool-fetch-')
+    p = lambda name: os.path.join(work, name)
+    try:
+        # Whole file, slowly: the progress line shows on standard error.
+        code, out, err = tool.run('fetch', url('whole', 700001, 3, '&drip=65536,10'), tool.path(p('whole')))
+        check(code == 0, 'fetch whole: exit %d: %s' % (code, err))
+        check(os.path.exists(p('whole')) and read(p('whole')) == expected(700001, 3), 'fetch whole: byte-exact')
+        check('%' in err, 'fetch whole: progress on standard error')
+
+        # A range, END inclusive; the cookie reaches the server.
+        code, out, err = tool.run('fetch', url('range', 5000, 4), tool.path(p('range')),
+                                  '--range', '100-199', '--cookie', 'session=abc')
+        check(code == 0 and read(p('range')) == expected(5000, 4)[100:200], 'fetch --range 100-199: %s' % err)
+        requests = [f for f in server_log('range') if f[0] == 'request']
+        check(len(requests) == 1 and requests[0][4] == 'session=abc' and requests[0][5] == 'bytes=100-199',
+              'fetch --range/--cookie: server saw %r' % requests)
+
+        # Stalled: the time-out ends the attempt, the retry resumes.
+        code, out, err = tool.run('fetch', url('stall', 300000, 5, '&stall=6000&stall_at=150000'),
+                                  tool.path(p('stall')), '--timeout', '1000')
+        check(code == 0 and read(p('stall')) == expected(300000, 5), 'fetch --timeout after a stall: %s' % err)
+
+        # Failures: non-zero exit, a message, and OUT untouched.
+        with open(p('keep'), 'wb') as f:
+            f.write(b'old contents')
+        for name, target in (('e404', url('e404', 5000, 6, '&status=404')),
+                             ('file', url('file', 5000, 6, '&redirect=302&to=file%3A%2F%2F%2Fetc%2Fhostname'))):
+            code, out, err = tool.run('fetch', target, tool.path(p('keep')))
+            check(code == 1 and 'failed' in err and 'not written' in err, 'fetch %s: exit %d: %s' % (name, code, err))
+            check(read(p('keep')) == b'old contents', 'fetch %s: OUT left as it was' % name)
+        check('HTTP status 404' in tool.run('fetch', url('e404b', 10, 6, '&status=404'), tool.path(p('x')))[2],
+              'fetch 404: the status is named')
+        check(not os.path.exists(p('x')), 'fetch 404: no OUT')
+
+        # Wrong arguments.
+        for args in (['fetch', url('args', 10, 1)], ['fetch', url('args', 10, 1), p('y'), '--range', '9-3'],
+                     ['fetch', url('args', 10, 1), p('y'), '--timeout', 'soon'],
+                     ['fetch', url('args', 10, 1), p('y'), '--what', 'x']):
+            code, out, err = tool.run(*args)
+            check(code == 2, 'fetch usage %r: exit %d' % (args[2:], code))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print('%d check(s) failed' % len(failures))
+        return 1
+    print('fetch: all checks passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
