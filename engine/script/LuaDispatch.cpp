@@ -279,37 +279,55 @@ _dword LuaScriptManager::CallNative(lua_State* state, ScriptFunction function, S
                                     int count, int selfIndex) {
   if (PushFrame(state, self, selfIndex, base, count) == _null) return 0;
   const _dword depth = mDepth;
+  if (function == _null || mProfiling) return CallNativeWithChecks(function, self, depth);
+  _dword results = 0;
+  try {
+    results = function(*this, self);
+  } catch (...) {
+    return EndFailedCall(depth);
+  }
+  return mDepth < depth ? results : EndUnendedCall(depth);
+}
+
+_dword LuaScriptManager::CallNativeWithChecks(ScriptFunction function, ScriptObject* self, _dword depth) {
   if (function == _null) {
     SetCallError(u"Internal Error : function empty");
     return Return();
   }
+  const _dword open = mProfStack.Length();
+  BeginNativeProfile(function);
+  const _bool timed = mProfStack.Length() > open;
   _dword results = 0;
-  _bool timed = _false;
-  if (mProfiling) {
-    const _dword open = mProfStack.Length();
-    BeginNativeProfile(function);
-    timed = mProfStack.Length() > open;
-  }
   try {
     results = function(*this, self);
   } catch (...) {
-    // The call ends with a script error, whether the function ended it or not.
-    if (mDepth >= depth) {
-      SetCallError(u"Internal Error : native exception");
-      results = Return();
-    } else if (!mRaise) {
-      HeapFree(mRaiseText);
-      mRaiseText = StringEncoding::WideToUtf8(_null, 0, u"Internal Error : native exception");
-      mRaise = _true;
-    }
+    results = EndFailedCall(depth);
   }
   if (timed && mProfiling) EndNativeProfile();
-  // A native function that ended without a return operation still ends
-  // its call here, so frames and pending texts stay balanced.
+  return mDepth < depth ? results : EndUnendedCall(depth);
+}
+
+// A native exception ends the call with a script error, whether the
+// function ended its call or not.
+_dword LuaScriptManager::EndFailedCall(_dword depth) {
   if (mDepth >= depth) {
-    OV_ASSERT_TEXT(_false, u"native call ended by a return operation");
-    while (mDepth >= depth) results = Return();
+    SetCallError(u"Internal Error : native exception");
+    return Return();
   }
+  if (!mRaise) {
+    HeapFree(mRaiseText);
+    mRaiseText = StringEncoding::WideToUtf8(_null, 0, u"Internal Error : native exception");
+    mRaise = _true;
+  }
+  return 0;
+}
+
+// A native function that ended without a return operation still ends its
+// call here, so frames and pending texts stay balanced.
+_dword LuaScriptManager::EndUnendedCall(_dword depth) {
+  OV_ASSERT_TEXT(_false, u"native call ended by a return operation");
+  _dword results = 0;
+  while (mDepth >= depth) results = Return();
   return results;
 }
 

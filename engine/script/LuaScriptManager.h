@@ -244,6 +244,9 @@ class LuaScriptManager : public IScriptManager {
   // object's proxy is (a stack or upvalue index).
   _dword CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base, int count,
                     int selfIndex);
+  _dword CallNativeWithChecks(ScriptFunction function, ScriptObject* self, _dword depth);
+  _dword EndFailedCall(_dword depth);
+  _dword EndUnendedCall(_dword depth);
   // Raises the pending error recorded by a return operation (does not return).
   int RaisePendingError(lua_State* state);
 

@@ -40,7 +40,7 @@ class ConfigTest : public ScriptTest {
   // Freezes the table a chunk returns.
   LuaConfig* Freeze(const std::string& code) {
     Variable out;
-    scripts.RunString(out, Wide(code).c_str(), u"sample", _SCRIPT_RESULT_FORWARD);
+    scripts.RunString(out, Utf8Text(code).c_str(), u"sample", _SCRIPT_RESULT_FORWARD);
     LuaConfig* config = LuaConfig::FromTable(State(), -1);
     lua_pop(State(), 1);
     return config;
@@ -224,7 +224,7 @@ TEST_F(ConfigTest, SavingWritesTheFileImage) {
   LuaConfig* config = Freeze(kSample);
   ASSERT_NE(config, nullptr);
   const std::string path = ::testing::TempDir() + "saved.cfg";
-  scripts.SaveConfig(config, u"_G.settings", Wide(path).c_str());
+  scripts.SaveConfig(config, u"_G.settings", Utf8Text(path).c_str());
   std::ifstream file(path, std::ios::binary);
   const std::vector<_byte> written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, Image(*config, u"settings"));
@@ -238,7 +238,7 @@ TEST_F(ConfigTest, SavingWritesTheFileImage) {
 #else
   const std::string inside = path + "/inner.cfg";
 #endif
-  scripts.SaveConfig(config, u"settings", Wide(inside).c_str());
+  scripts.SaveConfig(config, u"settings", Utf8Text(inside).c_str());
   EXPECT_EQ(log.trace.Count(u"[LS] Can't create file for saving config"), 1u);
   std::remove(path.c_str());
   delete config;

@@ -20,7 +20,7 @@
 namespace Orvex::Testing {
 
 // UTF-8 to engine text.
-inline std::u16string Wide(const std::string& text) {
+inline std::u16string Utf8Text(const std::string& text) {
   _char* wide = StringEncoding::Utf8ToWide(nullptr, 0, text.data(), _long(text.size()));
   std::u16string result(wide != nullptr ? wide : u"");
   HeapFree(wide);
@@ -109,13 +109,13 @@ class ScriptTest : public ::testing::Test {
   // Runs a chunk; true when it ran without error.
   bool Run(const std::string& code) {
     Variable out;
-    scripts.RunString(out, Wide(code).c_str(), u"test", _SCRIPT_RESULT_DROP);
+    scripts.RunString(out, Utf8Text(code).c_str(), u"test", _SCRIPT_RESULT_DROP);
     return scripts.GetLastError().IsEmpty();
   }
   // Runs a chunk and converts its first result.
   Variable Eval(const std::string& code) {
     Variable out;
-    scripts.RunString(out, Wide(code).c_str(), u"test", _SCRIPT_RESULT_CONVERT);
+    scripts.RunString(out, Utf8Text(code).c_str(), u"test", _SCRIPT_RESULT_CONVERT);
     return out;
   }
   std::u16string LastError() { return Str(scripts.GetLastError()); }
