@@ -8,9 +8,10 @@ without it the check is skipped (exit code 77).
 import os
 import random
 import shutil
-import subprocess
 import sys
 import tempfile
+
+from mctool_runner import Tool
 import time
 import urllib.request
 
@@ -34,20 +35,6 @@ def expected(size, seed):
     return gen.randbytes((size + 3) & ~3)[:size]
 
 
-class Tool:
-    def __init__(self, argv):
-        self.wine = None
-        if argv[0] == '--wine':
-            self.wine, argv = argv[1], argv[2:]
-        self.exe = argv[0]
-
-    def path(self, p):
-        return 'Z:' + p.replace('/', '\\') if self.wine else p
-
-    def run(self, *args):
-        command = ([self.wine] if self.wine else []) + [self.exe] + list(args)
-        r = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        return r.returncode, r.stdout.decode('utf-8', 'replace'), r.stderr.decode('utf-8', 'replace')
 
 
 def read(path):

@@ -10,9 +10,10 @@ import os
 import random
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
+
+from mctool_runner import Tool
 import zlib
 
 SIGNATURE8 = bytes([0x4F, 0x56, 0x43, 0x44, 0x0D, 0x0A, 0x1A, 0x0A])
@@ -74,20 +75,6 @@ def check(condition, what):
         print('FAIL:', what)
 
 
-class Tool:
-    def __init__(self, argv):
-        self.wine = None
-        if argv[0] == '--wine':
-            self.wine, argv = argv[1], argv[2:]
-        self.exe = argv[0]
-
-    def path(self, p):
-        return 'Z:' + p.replace('/', '\\') if self.wine else p
-
-    def run(self, *args):
-        command = ([self.wine] if self.wine else []) + [self.exe] + list(args)
-        r = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
-        return r.returncode, r.stdout.decode('utf-8', 'replace'), r.stderr.decode('utf-8', 'replace')
 
 
 def write(path, data):
