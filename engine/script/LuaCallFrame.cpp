@@ -123,6 +123,16 @@ void LuaScriptManager::ReleasePendingTexts(_dword depth) {
   }
 }
 
+const LuaScriptManager::CallFrame* LuaScriptManager::EndCallSlowly() {
+  const _dword depth = mDepth;
+  if (!mPendingTexts.IsEmpty()) ReleasePendingTexts(depth);
+  if (depth == 0) return _null;
+  CallFrame* ended = mFrames.begin() + (depth - 1);
+  ended->mDepth = depth;
+  --mDepth;
+  return mCallErrorDepth < depth || EndCallWithError(depth) ? ended : _null;
+}
+
 _bool LuaScriptManager::EndCallWithError(_dword depth) {
   const _bool raise = mCallErrorDepth == depth && !mCallError.IsEmpty();
   if (raise) {

@@ -74,11 +74,12 @@ ClassRecord* LuaScriptManager::ClassRecordOf(lua_State* state, int meta) {
   lua_pushlightuserdata(state, reinterpret_cast<void*>(kClassRecordKey));
   lua_pushlightuserdata(state, record);
   lua_rawset(state, meta);
-  // The member copies of the instances, by weak keys.
+  // The holders of the instances' member copies, each with its proxy; weak
+  // both ways, as a holder may be the proxy itself.
   lua_pushlightuserdata(state, reinterpret_cast<void*>(kInstancesKey));
   lua_newtable(state);
   lua_newtable(state);
-  lua_pushstring(state, "k");
+  lua_pushstring(state, "kv");
   lua_setfield(state, -2, "__mode");
   lua_setmetatable(state, -2);
   lua_rawset(state, meta);

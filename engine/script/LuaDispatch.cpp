@@ -53,7 +53,7 @@ ProxyAnchor* LuaScriptManager::AnchorAt(lua_State* state, int index) {
   return anchor->mMarker == ProxyAnchor::kMarker ? anchor : _null;
 }
 
-inline int LuaScriptManager::DispatchGet(lua_State* state, ProxyAnchor* anchor, int proxy, int meta) {
+int LuaScriptManager::DispatchGet(lua_State* state, ProxyAnchor* anchor, int proxy, int meta) {
   if (anchor == _null || anchor->mObject == _null) return 0;
   _bool catchAll = _false;
   const void* key = KeyOf(state);
@@ -105,11 +105,21 @@ int LuaScriptManager::DispatchSet(lua_State* state, ProxyAnchor* anchor, int met
 }
 
 // An object's getter dispatch, reached once a key was found neither in the
-// proxy, nor in its own table, nor among the class members: PX, key;
-// upvalues anchor, proxy, M.
+// proxy nor among the class members (or in the own table with its member
+// copies): proxy or own table, key; upvalues anchor, proxy, M.
 int LuaScriptManager::ObjectGetter(lua_State* state) {
-  return DispatchGet(state, static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(1))),
-                     lua_upvalueindex(2), lua_upvalueindex(3));
+  ProxyAnchor* anchor = static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(1)));
+  if (anchor->mObject != _null) {
+    // The common case first: a property with a native getter of its own.
+    const ClassRecord::Accessor* accessor = anchor->mClass->Find(KeyOf(state));
+    if (accessor != _null && accessor->mGetter != _null && accessor->mGetterDirect) {
+      LuaScriptManager* manager = anchor->mManager;
+      const _dword results = manager->CallNative(state, accessor->mGetter, anchor->mObject, 2, 0, lua_upvalueindex(2));
+      if (manager->mRaise) return manager->RaisePendingError(state);
+      return int(results);
+    }
+  }
+  return DispatchGet(state, anchor, lua_upvalueindex(2), lua_upvalueindex(3));
 }
 
 // An object's setter dispatch ("__newindex" of its proxy): proxy, key,
@@ -209,30 +219,52 @@ void LuaScriptManager::SetClassMember(lua_State* state, int meta, int key, int v
   if (key < 0 && key > LUA_REGISTRYINDEX) key += top + 1;
   if (value < 0 && value > LUA_REGISTRYINDEX) value += top + 1;
   lua_pushvalue(state, key);
+  lua_rawget(state, meta);
+  const int old = lua_gettop(state);
+  lua_pushvalue(state, key);
   lua_pushvalue(state, value);
   lua_rawset(state, meta);
-  if (lua_type(state, key) == LUA_TLIGHTUSERDATA) return;  // accessors are no members
+  if (lua_type(state, key) == LUA_TLIGHTUSERDATA) {  // accessors are no members
+    lua_settop(state, top);
+    return;
+  }
   lua_pushlightuserdata(state, reinterpret_cast<void*>(kInstancesKey));
   lua_rawget(state, meta);
   if (lua_type(state, -1) == LUA_TTABLE) {
     const int instances = lua_gettop(state);
     lua_pushnil(state);
     while (lua_next(state, instances) != 0) {
-      lua_pop(state, 1);
-      // The instance's anchor and proxy: upvalues of its getter dispatch.
-      const int members = lua_gettop(state);
-      lua_getmetatable(state, members);
-      lua_pushstring(state, "__index");
-      lua_rawget(state, -2);
-      lua_getupvalue(state, -1, 1);
-      lua_getupvalue(state, -2, 2);
+      // holder, proxy: the member copies of one instance.
+      const int holder = lua_gettop(state) - 1;
       lua_pushvalue(state, key);
-      PushMember(state, value, members + 3, members + 4);
-      lua_rawset(state, members);
-      lua_settop(state, members);
+      lua_rawget(state, holder);
+      if (IsMemberCopy(state, -1, old, holder + 1)) {
+        lua_getmetatable(state, holder + 1);
+        lua_rawgeti(state, -1, kAnchorSlot);
+        lua_pushvalue(state, key);
+        PushMember(state, value, holder + 4, holder + 1);
+        lua_rawset(state, holder);
+      }
+      lua_settop(state, holder);
     }
   }
-  lua_pop(state, 1);
+  lua_settop(state, top);
+}
+
+// Whether the value at index, found in an instance's holder, is the
+// instance's copy of the class member at old (or absent): a value that a
+// script stored there itself wins over the class and stays.
+_bool LuaScriptManager::IsMemberCopy(lua_State* state, int index, int old, int proxy) {
+  if (index < 0 && index > LUA_REGISTRYINDEX) index += lua_gettop(state) + 1;
+  if (lua_isnil(state, index) || lua_rawequal(state, index, old)) return _true;
+  if (lua_tocfunction(state, index) != ObjectMethodThunk || lua_tocfunction(state, old) != MethodThunk) return _false;
+  // A native method copy: the object's own closure of the same function.
+  lua_getupvalue(state, index, 1);
+  lua_getupvalue(state, old, 1);
+  lua_getupvalue(state, index, 3);
+  const _bool copy = lua_rawequal(state, -3, -2) && lua_rawequal(state, -1, proxy);
+  lua_pop(state, 3);
+  return copy;
 }
 
 // A native method of one object: upvalues native function, anchor, proxy.
@@ -275,18 +307,10 @@ int LuaScriptManager::RunThunk(lua_State* state, ThunkKind kind) {
   return int(results);
 }
 
-_dword LuaScriptManager::CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base,
-                                    int count, int selfIndex) {
+_dword LuaScriptManager::CallNativeSlowly(lua_State* state, ScriptFunction function, ScriptObject* self, int base,
+                                          int count, int selfIndex) {
   if (PushFrame(state, self, selfIndex, base, count) == _null) return 0;
-  const _dword depth = mDepth;
-  if (function == _null || mProfiling) return CallNativeWithChecks(function, self, depth);
-  _dword results = 0;
-  try {
-    results = function(*this, self);
-  } catch (...) {
-    return EndFailedCall(depth);
-  }
-  return mDepth < depth ? results : EndUnendedCall(depth);
+  return CallNativeWithChecks(function, self, mDepth);
 }
 
 _dword LuaScriptManager::CallNativeWithChecks(ScriptFunction function, ScriptObject* self, _dword depth) {

@@ -105,8 +105,8 @@ ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject
   const int proxy = top + 1;
   const int meta = top + 2;
   const int anchorIndex = top + 3;
-  const int members = top + 4;
-  const int ownIndex = top + 5;
+  const int ownIndex = top + 4;
+  const int getter = top + 5;
   lua_newtable(state);
   luaL_newmetatable(state, className);
   ClassRecord* classRecord = ClassRecordOf(state, meta);
@@ -120,50 +120,48 @@ ScriptObject* LuaScriptManager::BindObject(const _chara* className, ScriptObject
   lua_rawgeti(state, LUA_REGISTRYINDEX, record.mAnchorMetaRef);
   lua_setmetatable(state, anchorIndex);
 
-  // PX: the members of the class, then the object's getter dispatch.
-  lua_newtable(state);
+  // E: the object's own table, which then holds the member copies.
+  if (ownTable) {
+    lua_newtable(state);
+  } else {
+    lua_pushnil(state);
+  }
+  const int holder = ownTable ? ownIndex : proxy;
+  lua_pushvalue(state, anchorIndex);
+  lua_pushvalue(state, proxy);
+  lua_pushvalue(state, meta);
+  lua_pushcclosure(state, ObjectGetter, 3);
+
+  // The object's copies of the class members.
   lua_pushnil(state);
   while (lua_next(state, meta) != 0) {
     if (lua_type(state, -2) != LUA_TLIGHTUSERDATA) {
       lua_pushvalue(state, -2);
       PushMember(state, -2, anchorIndex, proxy);
-      lua_rawset(state, members);
+      lua_rawset(state, holder);
     }
     lua_pop(state, 1);
   }
-  lua_newtable(state);
-  lua_pushstring(state, "__index");
-  lua_pushvalue(state, anchorIndex);
-  lua_pushvalue(state, proxy);
-  lua_pushvalue(state, meta);
-  lua_pushcclosure(state, ObjectGetter, 3);
-  lua_rawset(state, -3);
-  lua_setmetatable(state, members);
   lua_pushlightuserdata(state, reinterpret_cast<void*>(kInstancesKey));
   lua_rawget(state, meta);
   if (lua_type(state, -1) == LUA_TTABLE) {
-    lua_pushvalue(state, members);
-    lua_pushboolean(state, 1);
+    lua_pushvalue(state, holder);
+    lua_pushvalue(state, proxy);
     lua_rawset(state, -3);
   }
-  lua_settop(state, members);
-
-  // E: the object's own table, looked up before the members.
+  lua_settop(state, getter);
   if (ownTable) {
-    lua_newtable(state);
-    lua_newtable(state);
+    lua_createtable(state, 0, 1);
     lua_pushstring(state, "__index");
-    lua_pushvalue(state, members);
+    lua_pushvalue(state, getter);
     lua_rawset(state, -3);
     lua_setmetatable(state, ownIndex);
-  } else {
-    lua_pushnil(state);
   }
 
   lua_createtable(state, 3, 4);
   const int proxyMeta = lua_gettop(state);
   lua_pushstring(state, "__index");
-  lua_pushvalue(state, ownTable ? ownIndex : members);
+  lua_pushvalue(state, ownTable ? ownIndex : getter);
   lua_rawset(state, proxyMeta);
   lua_pushstring(state, "__newindex");
   lua_pushvalue(state, anchorIndex);

@@ -7,23 +7,28 @@
 
 // How proxies and class tables are laid out in a script state.
 //
-// A proxy P is an empty table. Its metatable PMT belongs to it alone:
-//   PMT.__index     = PX, or E for an object with a table of its own
-//                     (E's metatable then has "__index" = PX)
+// A proxy P is a table whose metatable PMT belongs to it alone:
+//   PMT.__index     = the object's getter dispatch, or E for an object with
+//                     a table of its own (E's metatable then has "__index" =
+//                     the getter dispatch)
 //   PMT.__newindex  = the object's setter dispatch
 //   PMT.__tostring, PMT.__metatable = the class's
 //   PMT[1] = the anchor userdata, PMT[2] = E, PMT[3] = the class metatable M
-// PX holds the members of M (methods, constants; every key that is not a
-// light userdata) and is kept equal to them when M changes; its metatable
-// has "__index" = the object's getter dispatch. A lookup on a proxy thus
-// runs raw through P, E and the class members, and ends in the getter
-// dispatch, which knows its object without looking for it.
+// The holder of the object's members is P, or E when the object has one:
+// it holds the object's copies of the members of M (methods, constants;
+// every key that is not a light userdata), kept equal to them when M
+// changes, except where a script stored a value of its own under the name.
+// A member thus costs one raw lookup, and a property read goes straight
+// from the holder to the getter dispatch, which knows its object without
+// looking for it. Keys that are no members are never stored in P by the
+// setter dispatch of an object with an own table, so its writes always
+// reach the setter dispatch.
 //
 // M keeps the property accessors under light-userdata keys derived from the
 // address of the interned name text (getter: the address, setter: the
 // address + 1; interned texts are 8-byte aligned, so no two keys meet),
 // the catch-all accessor under M's own address, the class's accessor record
-// under kClassRecordKey and a weak-keyed set of the PX of its instances
+// under kClassRecordKey and a weak table of its instances (holder → P)
 // under kInstancesKey.
 
 namespace Orvex {
@@ -69,8 +74,9 @@ struct ClassRecord {
   const Accessor* Find(const void* key) const {
     if (mSlots.IsEmpty() || key == nullptr) return nullptr;
     const _dword mask = mSlots.Count() - 1;
+    const Slot* slots = mSlots.begin();  // the mask keeps every index inside
     for (_dword i = Spread(key) & mask;; i = (i + 1) & mask) {
-      const Slot& slot = mSlots[i];
+      const Slot& slot = slots[i];
       if (slot.mKey == key) return &slot.mAccessor;
       if (slot.mKey == nullptr) return nullptr;
     }

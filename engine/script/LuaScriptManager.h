@@ -24,8 +24,11 @@ struct ScriptBinding;
 //   "__metatable" = the class table, and in its array part the proxy's
 //   anchor (a userdata holding the marker and the object), the object's own
 //   table when it has one, and the class metatable M;
-// - the dispatch handlers look a key up raw in the own table, then raw in
-//   M (methods, constants), then among the property accessors of M;
+// - the class link is a copy of the class members (methods, constants)
+//   kept in the proxy, or in the own table when the object has one, and
+//   kept equal to M; a key found neither there nor among a script's own
+//   values goes to the getter dispatch and the property accessors of M
+//   (see LuaProxyLayout.h);
 // - class tables find their member table through a weak-keyed table of
 //   class links consulted by the class template's "__index";
 // - the release hook is the anchor's finaliser: the anchor is reachable
@@ -231,6 +234,7 @@ class LuaScriptManager : public IScriptManager {
   static int SetterDispatch(lua_State* state);
   // M[key] = value, and the same in the member copies of every instance.
   static void SetClassMember(lua_State* state, int meta, int key, int value);
+  static _bool IsMemberCopy(lua_State* state, int index, int old, int proxy);
   // Pushes the member copy of a value for one object: native methods get a
   // closure of the object's own.
   static void PushMember(lua_State* state, int value, int anchor, int proxy);
@@ -242,8 +246,25 @@ class LuaScriptManager : public IScriptManager {
   // Calls a native function for an object with a frame of its own; the
   // result is on the stack when the count is 1. selfIndex is where the
   // object's proxy is (a stack or upvalue index).
-  _dword CallNative(lua_State* state, ScriptFunction function, ScriptObject* self, int base, int count,
-                    int selfIndex);
+  // (Inlined: it is on the way of every property read and method call.)
+  __attribute__((always_inline)) _dword CallNative(lua_State* state, ScriptFunction function, ScriptObject* self,
+                                                   int base, int count, int selfIndex) {
+    if (function == _null || mProfiling || mDepth == mFrames.Count()) {
+      return CallNativeSlowly(state, function, self, base, count, selfIndex);
+    }
+    PushFrame(state, self, selfIndex, base, count);
+    const _dword depth = mDepth;
+    _dword results = 0;
+    try {
+      results = function(*this, self);
+    } catch (...) {
+      return EndFailedCall(depth);
+    }
+    return mDepth < depth ? results : EndUnendedCall(depth);
+  }
+  // CallNative without a free frame, while profiling, or without a function.
+  _dword CallNativeSlowly(lua_State* state, ScriptFunction function, ScriptObject* self, int base, int count,
+                          int selfIndex);
   _dword CallNativeWithChecks(ScriptFunction function, ScriptObject* self, _dword depth);
   _dword EndFailedCall(_dword depth);
   _dword EndUnendedCall(_dword depth);
@@ -289,13 +310,14 @@ class LuaScriptManager : public IScriptManager {
   // ends with an error (nothing is pushed then).
   const CallFrame* EndCall() {
     const _dword depth = mDepth;
-    if (!mPendingTexts.IsEmpty()) ReleasePendingTexts(depth);
-    if (depth == 0) return _null;
+    if (depth == 0 || !mPendingTexts.IsEmpty() || mCallErrorDepth >= depth) return EndCallSlowly();
     CallFrame* ended = mFrames.begin() + (depth - 1);
     ended->mDepth = depth;
-    --mDepth;
-    return mCallErrorDepth < depth || EndCallWithError(depth) ? ended : _null;
+    mDepth = depth - 1;
+    return ended;
   }
+  // EndCall with pending texts or a pending call error.
+  const CallFrame* EndCallSlowly();
   // Clears the pending call error of an ending call; false when it is to be raised.
   _bool EndCallWithError(_dword depth);
   // Releases the pending texts of calls at this depth and deeper.

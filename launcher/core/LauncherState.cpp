@@ -25,6 +25,6 @@ LauncherState::~LauncherState() {
   if (sSingleton == this) sSingleton = _null;
 }
 
-LauncherState& LauncherState::Get() { return sSingleton != _null ? *sSingleton : sLauncherState; }
+LauncherState& LauncherState::Instance() { return sLauncherState; }
 
 }  // namespace Orvex

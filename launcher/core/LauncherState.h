@@ -77,7 +77,7 @@ class LauncherState {
   LauncherState& operator=(const LauncherState&) = delete;
 
   // The process's instance.
-  static LauncherState& Get();
+  static LauncherState& Get() { return sSingleton != _null ? *sSingleton : Instance(); }
 
   _long mPendingConfirm = 0;  // 0 none, 1 exit, 2 clean cache, 3 refresh
   String mTitle;
@@ -136,6 +136,8 @@ class LauncherState {
 
  private:
   static LauncherState* sSingleton;
+  // The one instance itself (Get is read on every property access).
+  static LauncherState& Instance();
 };
 
 }  // namespace Orvex

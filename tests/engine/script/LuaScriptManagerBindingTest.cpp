@@ -51,6 +51,45 @@ TEST_F(BindingTest, PropertiesMethodsAndConstantsResolveInOrder) {
   EXPECT_EQ(Text("return tostring(getmetatable(Probe.new()) == Probe)"), u"true");
 }
 
+TEST_F(BindingTest, ClassMembersWinOverPropertiesOfTheSameName) {
+  ASSERT_TRUE(Run("p = Probe.new() p:set(6)"));
+  // A member defined later shadows the property on existing instances,
+  // and removing it gives the property back.
+  EXPECT_EQ(Text("Probe.value = 'member' return p.value"), u"member");
+  EXPECT_EQ(Number("Probe.value = nil return p.value"), 6);
+  // Own-table objects look in their own table first.
+  EXPECT_EQ(Text("local o = Probe.own() rawset(o, 'x', 1) o.label = 'mine' return o.label"), u"mine");
+  // A property registered after a member of its name stays behind it.
+  ASSERT_TRUE(Run("Probe.late = 'member'"));
+  scripts.BeginClass("Probe", [](IScriptManager& m, ScriptObject*) { return m.ReturnObject(new Probe()); });
+  scripts.RegisterGetter("late", [](IScriptManager& m, ScriptObject*) { return m.ReturnString(u"getter"); }, nullptr);
+  scripts.EndClass();
+  EXPECT_EQ(Text("return p.late .. Probe.new().late"), u"membermember");
+  EXPECT_EQ(Text("Probe.late = nil return p.late"), u"getter");
+  EXPECT_EQ(LastError(), u"");
+}
+
+TEST_F(BindingTest, ValuesAnInstanceKeepsOutliveClassChanges) {
+  // A value stored on an instance before the class defines a member of that
+  // name stays the instance's; instances without one follow the class.
+  ASSERT_TRUE(Run("mine = Probe.new() mine.greet = 'own' other = Probe.new() "
+                  "function Probe.greet() return 'class' end"));
+  EXPECT_EQ(Text("return mine.greet .. other:greet()"), u"ownclass");
+  EXPECT_EQ(Text("function Probe.greet() return 'again' end return mine.greet .. other:greet()"), u"ownagain");
+  // A native method replaced on one instance stays replaced when the class
+  // member changes, and returns for the others.
+  EXPECT_EQ(Text("mine.echo = function() return 'mine' end Probe.echo = function(_, t) return 'new ' .. t end "
+                 "return mine:echo('x') .. '/' .. other:echo('x')"),
+            u"mine/new x");
+  // Without the member the key reaches the catch-all getter.
+  EXPECT_EQ(Text("Probe.echo = nil return tostring(mine.echo ~= nil) .. other.echo"), u"trueany:echo");
+  // Own-table objects: unknown keys still land in their own table.
+  EXPECT_EQ(Text("local o = Probe.own() o.greet = 'own' function Probe.greet() return 'later' end "
+                 "return o.greet .. tostring(rawget(o, 'greet'))"),
+            u"ownnil");
+  EXPECT_EQ(LastError(), u"");
+}
+
 TEST_F(BindingTest, NativeMethodsRegisteredLaterReachExistingInstances) {
   ASSERT_TRUE(Run("early = Probe.new() early:set(8)"));
   scripts.BeginClass("Probe", [](IScriptManager& m, ScriptObject*) { return m.ReturnObject(new Probe()); });
