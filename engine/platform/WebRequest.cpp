@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/common/Print.h"
 #include "engine/common/StringEncoding.h"
@@ -19,6 +20,9 @@ namespace {
 // URLs, cookies, range texts and header lines are cut to what fits here.
 constexpr _dword kTextBytes = 1024;
 constexpr _float kRunningMax = 0.9999f;
+constexpr _long kPartialContent = 206;
+// Larger sizes in a Content-Range are no size of ours.
+constexpr long long kMaxRangeSize = 0xFFFFFFFFLL;
 
 _bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
@@ -201,13 +205,39 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
   return _true;
 }
 
+// The size named by a "Content-Range: bytes */size" answer, -1 without one.
+long long UnsatisfiedRangeSize(CURL* handle) {
+  struct curl_header* header = _null;
+  if (curl_easy_header(handle, "Content-Range", 0, CURLH_HEADER, -1, &header) != CURLHE_OK ||
+      header->amount != 1 || std::strncmp(header->value, "bytes */", 8) != 0) {
+    return -1;
+  }
+  const char* digits = header->value + 8;
+  long long size = 0;
+  for (const char* c = digits; *c != 0; ++c) {
+    if (*c < '0' || *c > '9' || size > kMaxRangeSize) return -1;
+    size = size * 10 + (*c - '0');
+  }
+  return *digits != 0 ? size : -1;
+}
+
+// A 416 answer to an open range ("b-") that names b as the size of the
+// resource: every byte was already here, the resume is complete.
+_bool ResumeIsComplete(const WebRequest& request, long status, const Attempt& attempt) {
+  if (status != 416 || !attempt.mRangeAsked || request.mRangeEnd != -1) return _false;
+  return UnsatisfiedRangeSize(attempt.mHandle) ==
+         static_cast<long long>(request.mRangeBegin) + request.mReceived;
+}
+
 _bool RunAttempt(WebRequest& request);
 
 // After the transfer: the data of the attempt goes to the target buffer,
 // the progress cell learns the outcome.
 _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Attempt& attempt) {
-  _bool success = result == CURLE_OK && IsSuccess(status) && !attempt.mRangeIgnored;
-  request.mStatus = static_cast<_long>(status);
+  _bool complete = result == CURLE_OK && ResumeIsComplete(request, status, attempt);
+  _bool success = result == CURLE_OK && (IsSuccess(status) || complete) && !attempt.mRangeIgnored;
+  // A finished download reads as a 2xx status, a complete resume as 206.
+  request.mStatus = complete ? kPartialContent : static_cast<_long>(status);
   if (attempt.mRangeIgnored) {
     PrintTraceAndError(u"[WS] Web download got the whole resource instead of a range : %ls",
                        request.mUrl.Str());

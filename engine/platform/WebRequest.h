@@ -51,12 +51,14 @@ struct WebRequest {
   // Set by the service: the connection was made by it (kept across an
   // accepted redirect) and is released with the request.
   _bool mOwnsConnection;
-  // The HTTP status of the last finished attempt (0: no answer).
+  // The HTTP status of the last finished attempt (0: no answer); 206 for
+  // a resume that the server answered 416 because every byte was here.
   _long mStatus;
 };
 
-// One attempt: true when the body arrived complete with a 2xx status. A
-// null request counts as success. Redirects (301, 302, 303, 307, 308) to
+// One attempt: true when the body arrived complete with a 2xx status, or
+// when an open range ("b-") was answered 416 for a resource of b bytes:
+// nothing was left to fetch. A null request counts as success. Redirects (301, 302, 303, 307, 308) to
 // http or https addresses are followed through the connection's redirect
 // table; any other answer, a refused redirect included, fails the attempt.
 _bool PerformRequest(WebRequest* request);

@@ -42,11 +42,11 @@ SyncResult Fetch(const std::string& url, const std::string& cookie = "", _long b
 }
 
 // Runs an asynchronous download until its cell reads 1.0, then stops it.
-std::vector<std::uint8_t> FetchAsync(const std::string& url) {
+std::vector<std::uint8_t> FetchAsync(const std::string& url, _long begin = 0) {
   NamedByteBuffer buffer;
   ProgressCell cell;
   WorkerThread* worker =
-      DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebAsynchronous, 0, -1, _null, u"", &cell);
+      DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebAsynchronous, begin, -1, _null, u"", &cell);
   EXPECT_NE(worker, nullptr);
   if (worker == nullptr) return {};
   EXPECT_TRUE(Eventually([&] { return cell.IsComplete(); })) << url;
@@ -217,6 +217,52 @@ TEST(WebDownloadTest, AsynchronousDownloadRetriesAfterErrorsAndKeepsNoErrorBody)
   EXPECT_EQ(log.requests[1].status, 503);
   EXPECT_EQ(log.requests[2].status, 200);
   EXPECT_EQ(log.requests[2].range, "-") << "an error body is no resume offset";
+}
+
+struct ResumeAtEndCase {
+  const char* name;
+  const char* extra;
+  _long begin;
+  bool complete;
+  std::size_t requests;  // of a complete download
+};
+
+TEST(WebDownloadTest, AsynchronousResumeAnswered416AtTheEndCompletesBeyondItRetries) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::string atEnd = "bytes=" + std::to_string(kSize) + "-";
+  const ResumeAtEndCase cases[] = {
+      // Every byte arrives, then the connection drops short of the declared
+      // length: the retry asks for the bytes after the last one.
+      {"retry-after-every-byte", "&length=+100&times=1", 0, true, 2},
+      {"begin-at-end", "", static_cast<_long>(kSize), true, 1},
+      {"begin-beyond-end", "", static_cast<_long>(kSize) + 5, false, 0},
+  };
+  for (const ResumeAtEndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string id = UniqueId(c.name);
+    std::string url = FileUrl(id, kSize, kSeed, c.extra);
+    if (c.complete) {
+      std::vector<std::uint8_t> data = FetchAsync(url, c.begin);
+      EXPECT_EQ(data, c.begin == 0 ? Expected(kSize, kSeed) : std::vector<std::uint8_t>());
+      Testing::ServerLog log = ReadServerLog(id, c.requests);
+      ASSERT_EQ(log.requests.size(), c.requests);
+      EXPECT_EQ(log.requests.back().status, 416);
+      EXPECT_EQ(log.requests.back().range, atEnd);
+      continue;
+    }
+    NamedByteBuffer buffer;
+    ProgressCell cell;
+    WorkerThread* worker =
+        DownloadToBuffer(AsciiWide(url).c_str(), &buffer, kWebAsynchronous, c.begin, -1, _null, u"", &cell);
+    ASSERT_NE(worker, nullptr);
+    // A second request shows that the first one counted as a failure.
+    EXPECT_TRUE(Eventually([&] { return Testing::ReadServerLogNow(id).requests.size() >= 2; }));
+    worker->Stop();
+    delete worker;
+    EXPECT_EQ(cell.Load(), 0.0f);
+    EXPECT_EQ(buffer.Size(), 0u);
+    for (const Testing::ServedRequest& r : ReadServerLog(id).requests) EXPECT_EQ(r.status, 416);
+  }
 }
 
 TEST(WebDownloadTest, ProgressRisesMonotonicallyAndReadsOneOnlyWhenComplete) {

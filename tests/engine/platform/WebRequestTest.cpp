@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/TestHttpServer.h"
 
 namespace Orvex {
@@ -126,6 +127,57 @@ TEST(WebRequestTest, ServerWithoutRangesGivesAFreshStartOrAFailedRange) {
   EXPECT_FALSE(PerformRequest(&ranged));
   EXPECT_EQ(part.Size(), 0u);
   EXPECT_EQ(cell.Load(), 0.0f);
+}
+
+struct UnsatisfiableCase {
+  const char* name;
+  const char* extra;
+  _long begin, end;
+  std::size_t kept;  // bytes already in the buffer, from byte `begin` on
+  const char* range;  // the Range header the server sees
+  bool complete;
+};
+
+TEST(WebRequestTest, OpenResumeAnswered416ForItsOwnOffsetIsCompleteAnyOther416Fails) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t size = 50000;
+  const unsigned seed = 31;
+  const UnsatisfiableCase cases[] = {
+      {"retry-at-end", "", 0, -1, size, "bytes=50000-", true},
+      {"begin-and-kept-at-end", "", 20000, -1, size - 20000, "bytes=50000-", true},
+      {"beyond-end", "", 10, -1, size, "bytes=50010-", false},
+      {"no-content-range", "&status=416", 0, -1, size, "bytes=50000-", false},
+      {"closed-range", "", 0, size + 10, size, "bytes=50000-50009", false},
+  };
+  // Long enough for a buffer that holds more than the resource.
+  std::vector<std::uint8_t> all = Expected(2 * size, seed);
+  for (const UnsatisfiableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Testing::LogCapture capture;
+    std::string id = UniqueId(c.name);
+    NamedByteBuffer buffer;
+    ASSERT_TRUE(buffer.Attach(all.data() + c.begin, static_cast<_dword>(c.kept), _true));
+    const std::vector<std::uint8_t> before = Bytes(buffer);
+    ProgressCell cell(0.5f);
+    WebRequest request;
+    request.mUrl = AsciiWide(FileUrl(id, size, seed, c.extra)).c_str();
+    request.mTarget = &buffer;
+    request.mProgress = &cell;
+    request.mRangeBegin = c.begin;
+    request.mRangeEnd = c.end;
+    request.mReceived = static_cast<_long>(c.kept);
+
+    EXPECT_EQ(PerformRequest(&request), c.complete);
+    EXPECT_EQ(Bytes(buffer), before) << "the 416 body is no data";
+    EXPECT_EQ(request.mReceived, static_cast<_long>(c.kept));
+    EXPECT_EQ(cell.Load(), c.complete ? 1.0f : 0.0f);
+    EXPECT_EQ(request.mStatus, c.complete ? 206 : 416);
+    EXPECT_EQ(capture.trace.Count(u"[WS] Web download failed : "), c.complete ? 0u : 1u);
+    Testing::ServerLog log = ReadServerLog(id, 1);
+    ASSERT_EQ(log.requests.size(), 1u);
+    EXPECT_EQ(log.requests[0].range, c.range);
+    EXPECT_EQ(log.requests[0].status, 416);
+  }
 }
 
 TEST(WebRequestTest, LongerDeclaredLengthFailsAndKeepsOnlyRealData) {
