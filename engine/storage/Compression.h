@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/ByteBuffer.h"
 #include "engine/common/Types.h"
 #include "engine/storage/CompressionFormat.h"
 
@@ -44,6 +45,12 @@ _bool CompressBuffer(const void* data, _dword size, CompressionMethod method, Co
 // On any failure logs "[OV] Decompress(Zip|7z) Error Code : %d" and returns
 // false; the input is never touched.
 _bool DecompressBuffer(const void* data, _dword size, CompressionOutput& out);
+
+// The same on a byte buffer, which takes the new contents (and owns them
+// then, even when it held its old data by pointer only). Data that stay as
+// they are, and a failure, leave the buffer as it was.
+_bool CompressBuffer(ByteBuffer& buffer, CompressionMethod method);
+_bool DecompressBuffer(ByteBuffer& buffer);
 
 // The most bytes `length` compressed bytes can expand to with `method`.
 _qword MaxDecompressedSize(CompressionMethod method, _dword length);

@@ -246,3 +246,53 @@ TEST(Compression, StreamStopsOnAFailedWrite) {
     EXPECT_TRUE(log.trace.lines.empty());  // the writer's failure is the caller's to report
   }
 }
+
+// The byte-buffer forms: the buffer owns its new contents, even when it held
+// the old ones by pointer only; unchanged data and failures leave it as it was.
+TEST(Compression, ByteBufferTakesTheNewContents) {
+  for (CompressionMethod method : {kCompressZip, kCompress7z}) {
+    SCOPED_TRACE(MethodName(method));
+    const Bytes plain = Compressible(300000);
+    ByteBuffer buffer;
+    ASSERT_TRUE(buffer.Attach(plain.data(), static_cast<_dword>(plain.size()), _false));
+    ASSERT_TRUE(CompressBuffer(buffer, method));
+    EXPECT_TRUE(buffer.IsOwner());
+    EXPECT_TRUE(IsCompressedData(buffer.Data(), buffer.Size()));
+    EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + buffer.Size()), Compress(plain, method));
+    EXPECT_EQ(plain, Compressible(300000));  // the caller's bytes stay theirs
+
+    // A second compression changes nothing.
+    const _byte* form = buffer.Data();
+    const _dword formSize = buffer.Size();
+    EXPECT_TRUE(CompressBuffer(buffer, method));
+    EXPECT_EQ(buffer.Data(), form);
+    EXPECT_EQ(buffer.Size(), formSize);
+
+    // A form cut short fails and stays as it was.
+    ByteBuffer cut;
+    ASSERT_TRUE(cut.Attach(form, formSize / 2, _true));
+    const _byte* cutData = cut.Data();
+    {
+      LogCapture log;
+      EXPECT_FALSE(DecompressBuffer(cut));
+      ExpectOneLine(log, DecompressLine(method));
+    }
+    EXPECT_EQ(cut.Data(), cutData);
+    EXPECT_EQ(cut.Size(), formSize / 2);
+    EXPECT_TRUE(std::equal(cut.Data(), cut.Data() + cut.Size(), form));
+
+    ASSERT_TRUE(DecompressBuffer(buffer));
+    EXPECT_EQ(Bytes(buffer.Data(), buffer.Data() + buffer.Size()), plain);
+    // Plain data stay as they are.
+    const _byte* plainCopy = buffer.Data();
+    EXPECT_TRUE(DecompressBuffer(buffer));
+    EXPECT_EQ(buffer.Data(), plainCopy);
+
+    // An empty buffer gives a header with size 0, which gives an empty buffer.
+    ByteBuffer empty;
+    ASSERT_TRUE(CompressBuffer(empty, method));
+    EXPECT_EQ(DeclaredSize(Bytes(empty.Data(), empty.Data() + empty.Size())), 0u);
+    ASSERT_TRUE(DecompressBuffer(empty));
+    EXPECT_EQ(empty.Size(), 0u);
+  }
+}
