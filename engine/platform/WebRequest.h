@@ -58,9 +58,10 @@ struct WebRequest {
 
 // One attempt: true when the body arrived complete with a 2xx status, or
 // when an open range ("b-") was answered 416 for a resource of b bytes:
-// nothing was left to fetch. A null request counts as success. Redirects (301, 302, 303, 307, 308) to
-// http or https addresses are followed through the connection's redirect
-// table; any other answer, a refused redirect included, fails the attempt.
+// nothing was left to fetch. A null request counts as success. Redirects
+// (301, 302, 303, 307, 308) to http or https addresses are followed through
+// the connection's redirect table; any other answer, a refused redirect
+// included, fails the attempt.
 _bool PerformRequest(WebRequest* request);
 
 // Releases what the request owns (texts, pending data, a connection the
