@@ -27,7 +27,10 @@ inline const void* KeyOf(lua_State* state) { return lua_tolstring(state, 2, _nul
 
 // The accessor of a key (or the catch-all), with *catchAll telling which;
 // null when there is none of the wanted kind.
-const ClassRecord::Accessor* AccessorOf(const ClassRecord* record, const void* key, _bool setter, _bool* catchAll) {
+// (Inlined: on the way of every property read.)
+__attribute__((always_inline)) inline const ClassRecord::Accessor* AccessorOf(const ClassRecord* record,
+                                                                             const void* key, _bool setter,
+                                                                             _bool* catchAll) {
   if (record == _null) return _null;
   *catchAll = _false;
   const ClassRecord::Accessor* found = record->Find(key);
@@ -53,7 +56,9 @@ ProxyAnchor* LuaScriptManager::AnchorAt(lua_State* state, int index) {
   return anchor->mMarker == ProxyAnchor::kMarker ? anchor : _null;
 }
 
-int LuaScriptManager::DispatchGet(lua_State* state, ProxyAnchor* anchor, int proxy, int meta) {
+// (Inlined into its callers: every property read comes this way.)
+__attribute__((always_inline)) inline int LuaScriptManager::DispatchGet(lua_State* state, ProxyAnchor* anchor,
+                                                                        int proxy, int meta) {
   if (anchor == _null || anchor->mObject == _null) return 0;
   _bool catchAll = _false;
   const void* key = KeyOf(state);
@@ -108,18 +113,8 @@ int LuaScriptManager::DispatchSet(lua_State* state, ProxyAnchor* anchor, int met
 // proxy nor among the class members (or in the own table with its member
 // copies): proxy or own table, key; upvalues anchor, proxy, M.
 int LuaScriptManager::ObjectGetter(lua_State* state) {
-  ProxyAnchor* anchor = static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(1)));
-  if (anchor->mObject != _null) {
-    // The common case first: a property with a native getter of its own.
-    const ClassRecord::Accessor* accessor = anchor->mClass->Find(KeyOf(state));
-    if (accessor != _null && accessor->mGetter != _null && accessor->mGetterDirect) {
-      LuaScriptManager* manager = anchor->mManager;
-      const _dword results = manager->CallNative(state, accessor->mGetter, anchor->mObject, 2, 0, lua_upvalueindex(2));
-      if (manager->mRaise) return manager->RaisePendingError(state);
-      return int(results);
-    }
-  }
-  return DispatchGet(state, anchor, lua_upvalueindex(2), lua_upvalueindex(3));
+  return DispatchGet(state, static_cast<ProxyAnchor*>(lua_touserdata(state, lua_upvalueindex(1))),
+                     lua_upvalueindex(2), lua_upvalueindex(3));
 }
 
 // An object's setter dispatch ("__newindex" of its proxy): proxy, key,
