@@ -65,6 +65,13 @@ struct Spec {
   int textWidth = 0;   // -1 narrow ('h'), 1 wide ('l', 'w'), 0 as the conversion implies
 };
 
+// The sign a signed number shows: '-', or '+' / ' ' as the flags ask, or none (0).
+_char SignOf(bool negative, unsigned flags) {
+  if (negative) return u'-';
+  if (flags & kPlus) return u'+';
+  return (flags & kSpace) ? u' ' : 0;
+}
+
 // Widths beyond any buffer are cut here so that the arithmetic never wraps.
 const std::size_t kMaxWidth = 0x100000;
 // Floating point: precision is limited so that any double fits kFloatTextSize.
@@ -165,13 +172,7 @@ void EmitInteger(Output& out, const Spec& spec, unsigned long long magnitude, bo
   _char prefix[2];
   std::size_t prefixLength = 0;
   if (isSigned) {
-    if (negative) {
-      prefix[prefixLength++] = u'-';
-    } else if (spec.flags & kPlus) {
-      prefix[prefixLength++] = u'+';
-    } else if (spec.flags & kSpace) {
-      prefix[prefixLength++] = u' ';
-    }
+    if (const _char sign = SignOf(negative, spec.flags)) prefix[prefixLength++] = sign;
   } else if (base == 16 && (spec.flags & kAlternate) && first != end && !(end - first == 1 && *first == u'0')) {
     prefix[prefixLength++] = u'0';
     prefix[prefixLength++] = upper ? u'X' : u'x';
@@ -248,13 +249,7 @@ void EmitFloat(Output& out, const Spec& spec, _char conversion, double value) {
 
   _char prefix[1];
   std::size_t prefixLength = 0;
-  if (negative) {
-    prefix[prefixLength++] = u'-';
-  } else if (spec.flags & kPlus) {
-    prefix[prefixLength++] = u'+';
-  } else if (spec.flags & kSpace) {
-    prefix[prefixLength++] = u' ';
-  }
+  if (const _char sign = SignOf(negative, spec.flags)) prefix[prefixLength++] = sign;
   EmitPadded(out, spec, prefix, prefixLength, 0, text, length, finite);
 }
 
