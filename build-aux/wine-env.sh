@@ -9,8 +9,15 @@ export ORVEX_WIN_ARCH
 if [ "$ORVEX_WIN_ARCH" = x86_64 ]; then
   export WINEPREFIX=$ORVEX_ROOT/build/wineprefix64
   export WINEARCH=win64
-  # wine64 itself: /usr/bin/wine would pick wine32 where it is installed.
-  ORVEX_WINE=/usr/lib/wine/wine64
+  # wine64 itself (/usr/bin/wine would pick wine32 where it is installed),
+  # through a link of our own: Wine looks for its 32-bit loader beside the
+  # 64-bit one, and finds none there, so the prefix gets no 32-bit half (on a
+  # 64-bit-only kernel that half would start under emulation, or not at all).
+  ORVEX_WINE=$ORVEX_ROOT/build/wine64-only/wine64
+  if [ ! -L "$ORVEX_WINE" ]; then
+    mkdir -p "$(dirname "$ORVEX_WINE")"
+    ln -sfn /usr/lib/wine/wine64 "$ORVEX_WINE"
+  fi
   export WINELOADER=$ORVEX_WINE
 else
   export WINEPREFIX=$ORVEX_ROOT/build/wineprefix
