@@ -22,7 +22,8 @@ if [ "$ORVEX_WIN_ARCH" = x86_64 ]; then
 else
   export WINEPREFIX=$ORVEX_ROOT/build/wineprefix
   export WINEARCH=win32
-  ORVEX_WINE=wine
+  # The wrapper on PATH, which picks wine32 (never the function below).
+  ORVEX_WINE=$(type -P wine || echo /usr/bin/wine)
   unset WINELOADER
 fi
 export WINEDEBUG=${WINEDEBUG:--all}
