@@ -19,6 +19,10 @@ inline std::string Bytes(const ByteBuffer& buffer) {
 
 inline std::u16string Text(const String& text) { return std::u16string(text.Str(), text.Length()); }
 
+// ASCII to engine text, and a name with a number ("item" 7 -> u"item7").
+inline std::u16string U16(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
+inline std::u16string Numbered(const char* prefix, long n) { return U16(prefix + std::to_string(n)); }
+
 // Holds a stream and releases it at the end of the scope.
 class HeldStream {
  public:
