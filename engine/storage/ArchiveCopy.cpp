@@ -3,9 +3,11 @@
 #include "engine/common/Array.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/String.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/storage/ArchiveName.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/DataStream.h"
+#include "engine/storage/DiskArchive.h"
 #include "engine/storage/IDataArchive.h"
 
 namespace Orvex {
@@ -30,6 +32,12 @@ _bool CopyItem(IDataArchive& source, IDataArchive& destination, const String& na
   return ok;
 }
 
+// Between two disk archives an item is a file, copied as a file.
+_bool CopyFile(IDataArchive& source, IDataArchive& destination, const String& name) {
+  const String file = static_cast<DiskArchive&>(source).ExistingItemFile(name);
+  return !file.IsEmpty() && CopyFileTo(file, static_cast<DiskArchive&>(destination).ItemFile(name));
+}
+
 }  // namespace
 
 void CopyArchiveItems(IDataArchive& source, IDataArchive& destination, _bool move) {
@@ -39,8 +47,10 @@ void CopyArchiveItems(IDataArchive& source, IDataArchive& destination, _bool mov
   // table is being walked: the names are taken first.
   Array<String> names;
   ListItemNames(source, names);
+  const _bool files = type == _ARCHIVE_DISK && source.GetType() == _ARCHIVE_DISK;
   for (const String& name : names) {
-    if (CopyItem(source, destination, name) && move) source.RemoveItem(name);
+    const _bool copied = files ? CopyFile(source, destination, name) : CopyItem(source, destination, name);
+    if (copied && move) source.RemoveItem(name);
   }
 }
 

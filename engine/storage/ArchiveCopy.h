@@ -8,7 +8,8 @@ class IDataArchive;
 
 // Copies every item of one archive into another (or moves it: each item is
 // removed from the source once written), item by item. A chunk-archive or
-// reserved-type destination receives nothing. Each item is read whole as
+// reserved-type destination receives nothing. Between two disk archives
+// the files are copied as files. Otherwise each item is read whole as
 // stored (a chunk archive's items decompressed) and written with its
 // checksum; items that do not open or read are skipped, and a move removes
 // only what was written.

@@ -42,11 +42,7 @@ _bool MemArchive::RemoveItem(StringPtr name) {
 
 _bool MemArchive::GetItemInfo(StringPtr name, _dword& length, Digest& checksum) {
   LockScope hold(mLock);
-  const MemoryItem* item = mItems.Find(ItemName(name, mExtension));
-  if (item == _null) return _false;
-  length = item->mLength;
-  checksum = item->mChecksum;
-  return _true;
+  return mItems.GetInfo(ItemName(name, mExtension), length, checksum);
 }
 
 _bool MemArchive::HasItem(StringPtr name) {

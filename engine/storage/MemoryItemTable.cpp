@@ -39,12 +39,34 @@ const MemoryItem* MemoryItemTable::Find(const String& name) const {
   return entry != _null ? &entry->mValue : _null;
 }
 
+_bool MemoryItemTable::GetInfo(const String& name, _dword& length, Digest& checksum) const {
+  const MemoryItem* item = Find(name);
+  if (item == _null) return _false;
+  length = item->mLength;
+  checksum = item->mChecksum;
+  return _true;
+}
+
 _long MemoryItemTable::Enumerate(ArchiveCallback callback, void* user1, void* user2) const {
   _long count = 0;
   for (auto* entry = mItems.Head(); entry != _null; entry = entry->Next(), ++count) {
     if (callback != _null) callback(entry->mKey, user1, user2);
   }
   return count;
+}
+
+void MemoryItemTable::MoveInto(MemoryItemTable& target) {
+  for (auto* entry = mItems.Head(); entry != _null; entry = entry->Next()) {
+    auto* into = target.mItems.Find(entry->mKey);
+    if (into == _null) into = target.mItems.Insert(entry->mKey);
+    if (into == _null) {
+      SharedRelease(entry->mValue.mBlock);
+      continue;
+    }
+    SharedRelease(into->mValue.mBlock);
+    into->mValue = entry->mValue;
+  }
+  mItems.Clear();
 }
 
 void MemoryItemTable::Clear() {

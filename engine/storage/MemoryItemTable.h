@@ -28,11 +28,16 @@ class MemoryItemTable {
   _bool Write(const String& name, const void* data, _dword length, const Digest& checksum);
   _bool Remove(const String& name);
   const MemoryItem* Find(const String& name) const;
+  // The item's length and checksum; false when there is none.
+  _bool GetInfo(const String& name, _dword& length, Digest& checksum) const;
   // Calls callback for each name in insertion order (its result is not
   // looked at); returns the item count.
   _long Enumerate(ArchiveCallback callback, void* user1, void* user2) const;
   _dword Count() const { return mItems.Count(); }
   void Clear();
+  // Hands every item over to target (replacing its items of the same
+  // names); this table is left empty.
+  void MoveInto(MemoryItemTable& target);
 
  private:
   Hash<String, MemoryItem> mItems;

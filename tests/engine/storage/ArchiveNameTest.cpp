@@ -18,7 +18,9 @@ TEST(ArchiveName, MountNames) {
       {u".", u""},                 {u"./", u""},                {u"", u""},
       {u"..", u".."},              {u"a b", u"a b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.mount, Text(MountName(c.given.c_str()))) << std::string(c.given.begin(), c.given.end());
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.mount, Text(MountName(c.given.c_str()))) << std::string(c.given.begin(), c.given.end());
+  }
 }
 
 // Lower case, canonical, and the archive's extension when the name lacks it.

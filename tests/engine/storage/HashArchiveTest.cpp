@@ -69,7 +69,9 @@ std::string Pattern(size_t n, int seed) {
   return s;
 }
 
-uint64_t SizeOf(const TestDirectory& dir, const std::string& name) { return std::filesystem::file_size(dir.Native(name)); }
+uint64_t SizeOf(const TestDirectory& dir, const std::string& name) {
+  return std::filesystem::file_size(dir.Native(name));
+}
 
 }  // namespace
 
@@ -302,7 +304,9 @@ TEST(HashArchive, ReplacedBaseItemsSurviveReopenInAnyTableOrder) {
     // pairs wrap around the end of the table.
     for (int i = 0; i < 41; ++i) WriteText(*archive, Testing::Numbered("filler", 10 + i), "f");
     for (int i = 0; i < 10; ++i) archive->RemoveItem(Testing::Numbered("filler", 10 + i).c_str());
-    for (const auto& name : names) EXPECT_TRUE(WriteText(*archive, name, "new " + std::string(name.begin(), name.end())));
+    for (const auto& name : names) {
+      EXPECT_TRUE(WriteText(*archive, name, "new " + std::string(name.begin(), name.end())));
+    }
   }
   // The stored table holds deletion records both before and after their
   // items: the case a loader that applies records in table order gets wrong.
