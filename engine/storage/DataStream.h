@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/common/Array.h"
 #include "engine/storage/IDataStream.h"
 #include "engine/storage/ReferencedObject.h"
 #include "engine/storage/ResourceLock.h"
@@ -27,6 +28,12 @@ class DataStream : public IDataStream, public ReferencedObject {
   // Streams alive in the process; the resource manager reports what is
   // left of them when it is destroyed.
   static _long LiveCount();
+  // Every stream gets a serial number in order of construction. The live
+  // streams made at or after `serial`, oldest first.
+  static _qword NextSerial();
+  static void ListLive(_qword serial, Array<DataStream*>& streams);
+  // A stream that outlives its manager stops using the manager's lock.
+  void DetachLock() { mLock = _null; }
 
  protected:
   // True when [offset, offset + length) lies within the resource.
@@ -36,6 +43,11 @@ class DataStream : public IDataStream, public ReferencedObject {
   String mName;
   _dword mLength;
   Digest mChecksum;
+
+ private:
+  _qword mSerial;
+  DataStream* mOlder = _null;  // the registry of live streams
+  DataStream* mNewer = _null;
 };
 
 // The stream part of an IDataStream handed out by the engine (every stream
