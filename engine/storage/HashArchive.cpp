@@ -1,5 +1,6 @@
 #include "engine/storage/HashArchive.h"
 
+#include "engine/common/ByteBuffer.h"
 #include "engine/common/Path.h"
 #include "engine/storage/DataKey.h"
 #include "engine/storage/MainThreadLoad.h"
@@ -53,6 +54,25 @@ _bool HashArchive::GetItemInfo(StringPtr name, _dword& length, Digest& checksum)
 _bool HashArchive::HasItem(StringPtr name) {
   LockScope hold(mLock);
   return Find(name) != _null;
+}
+
+_bool HashArchive::GetStoredName(StringPtr name, String& stored) {
+  LockScope hold(mLock);
+  const HashEntry* entry = Find(name);
+  if (entry == _null || entry->mNameLength < sizeof(_char)) return _false;
+  ByteBuffer bytes;
+  File& file = FileOf(*entry);
+  if (!bytes.Create(entry->mNameLength) || !file.Seek(_qword(OffsetOf(*entry)) + entry->mNameOffset) ||
+      !file.Read(bytes.Data(), bytes.Size())) {
+    return _false;
+  }
+  const _dword units = bytes.Size() / sizeof(_char);
+  Array<_char> text;
+  for (_dword i = 0; i < units; ++i) {
+    text.Add(_char((bytes.Data()[2 * i] ^ entry->mNameMask) | (bytes.Data()[2 * i + 1] ^ entry->mNameMask) << 8));
+  }
+  stored.Assign(text.begin(), units);
+  return stored.Length() == units;
 }
 
 _long HashArchive::Enumerate(ArchiveCallback callback, void* user1, void* user2) {

@@ -53,6 +53,10 @@ class HashArchive : public PackArchive {
   // Names are "<" and the 32 hexadecimal digits of each item's key.
   _long Enumerate(ArchiveCallback callback, void* user1, void* user2) override;
 
+  // The readable name stored (masked) beside an item; false when the item
+  // was written under its key alone or cannot be read.
+  _bool GetStoredName(StringPtr name, String& stored);
+
  private:
   static constexpr _dword kNoEntry = 0xFFFFFFFFu;
   using KeyMap = Hash<ItemKey, HashEntry*>;

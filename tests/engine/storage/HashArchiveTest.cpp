@@ -152,6 +152,19 @@ TEST(HashArchive, EnumeratedNamesOpenTheirItems) {
     bytes.insert(data);
   }
   for (int i = 0; i < 10; ++i) EXPECT_EQ(1u, bytes.count(Pattern(50 + i, i)));
+  // The readable name stored beside each item; none for an item written by key.
+  std::set<std::u16string> stored;
+  for (const auto& [name, data] : items) {
+    String text;
+    ASSERT_TRUE(archive->GetStoredName(name.c_str(), text));
+    stored.insert(Testing::Text(text));
+  }
+  EXPECT_EQ(10u, stored.size());
+  EXPECT_EQ(1u, stored.count(u"item3"));
+  WriteText(*archive, u"<00000000000000000000000000000abc", "keyed");
+  String none;
+  EXPECT_FALSE(archive->GetStoredName(u"<abc", none));
+  EXPECT_TRUE(archive->RemoveItem(u"<abc"));
   int calls = 0;
   EXPECT_EQ(-1, archive->Enumerate([](StringPtr, void* n, void*) { return _bool(++*static_cast<int*>(n) < 3); },
                                    &calls, nullptr));
