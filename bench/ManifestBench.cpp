@@ -99,16 +99,17 @@ void DecodeIntoMap(const ByteBuffer& bytes, std::unordered_map<std::u16string, R
   }
 }
 
+void LoadBinary(const Forms& forms) {
+  ResourceManifest manifest;
+  manifest.LoadBinary(forms.mBinary);
+  benchmark::DoNotOptimize(manifest.GetEntryCount());
+}
+
 void BM_ManifestLoadBinary100k(benchmark::State& state) {
   const Forms& forms = TheForms();
   if (!forms.mReady) return state.SkipWithError("the manifest cannot be written");
   RunAgainstReference(
-      state,
-      [&] {
-        ResourceManifest manifest;
-        manifest.LoadBinary(forms.mBinary);
-        benchmark::DoNotOptimize(manifest.GetEntryCount());
-      },
+      state, [&] { LoadBinary(forms); },
       [&] {
         std::unordered_map<std::u16string, Record> map;
         DecodeIntoMap(forms.mBinary, map);
@@ -127,11 +128,7 @@ void BM_ManifestLoadTextAgainstBinary100k(benchmark::State& state) {
         manifest.LoadText(forms.mText);
         benchmark::DoNotOptimize(manifest.GetEntryCount());
       },
-      [&] {
-        ResourceManifest manifest;
-        manifest.LoadBinary(forms.mBinary);
-        benchmark::DoNotOptimize(manifest.GetEntryCount());
-      });
+      [&] { LoadBinary(forms); });
 }
 
 }  // namespace

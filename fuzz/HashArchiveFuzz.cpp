@@ -10,11 +10,11 @@
 
 #include "engine/common/Array.h"
 #include "engine/common/NamedByteBuffer.h"
-#include "engine/common/Print.h"
 #include "engine/platform/WholeFile.h"
 #include "engine/storage/ArchiveName.h"
 #include "engine/storage/DataStream.h"
 #include "engine/storage/HashArchive.h"
+#include "fuzz/QuietLog.h"
 
 using namespace Orvex;
 
@@ -37,12 +37,10 @@ void ReadEverything(HashArchive& archive) {
   }
 }
 
-_bool DiscardLine(const _char*, void*, _bool) { return _true; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetLogSinks(DiscardLine, _null);
+  QuietLog();
   const std::string path = "/tmp/orvex-hash-archive-fuzz-" + std::to_string(::getpid()) + ".pak";
   gPath.assign(path.begin(), path.end());
   return 0;

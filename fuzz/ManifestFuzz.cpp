@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/common/NamedByteBuffer.h"
-#include "engine/common/Print.h"
 #include "engine/platform/WholeFile.h"
 #include "engine/storage/ResourceManifest.h"
+#include "fuzz/QuietLog.h"
 
 using namespace Orvex;
 
@@ -18,8 +18,6 @@ namespace {
 
 std::u16string gText;
 std::u16string gBinary;
-
-_bool DiscardLine(const _char*, void*, _bool) { return _true; }
 
 struct Row {
   std::u16string name, package;
@@ -57,7 +55,7 @@ void ReadBack(const std::u16string& path, const ResourceManifest& original) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetLogSinks(DiscardLine, _null);
+  QuietLog();
   const std::string base = "/tmp/orvex-manifest-fuzz-" + std::to_string(::getpid());
   gText.assign(base.begin(), base.end());
   gBinary = gText + u".bin";

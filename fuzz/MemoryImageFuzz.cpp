@@ -6,21 +6,15 @@
 
 #include "engine/common/Array.h"
 #include "engine/common/NamedByteBuffer.h"
-#include "engine/common/Print.h"
 #include "engine/storage/ArchiveName.h"
 #include "engine/storage/DataStream.h"
 #include "engine/storage/MemArchive.h"
+#include "fuzz/QuietLog.h"
 
 using namespace Orvex;
 
-namespace {
-
-_bool DiscardLine(const _char*, void*, _bool) { return _true; }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetLogSinks(DiscardLine, _null);
+  QuietLog();
   return 0;
 }
 

@@ -6,16 +6,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/common/Print.h"
 #include "engine/storage/ArchiveName.h"
 #include "engine/storage/ZipArchive.h"
 #include "engine/storage/ZipReader.h"
+#include "fuzz/QuietLog.h"
 
 using namespace Orvex;
 
 namespace {
-
-_bool DiscardLine(const _char*, void*, _bool) { return _true; }
 
 void CheckEntry(StringPtr name, const _byte* data, _dword length, _dword crc, void* count) {
   if (_dword(crc32(0, data, length)) != crc) std::abort();
@@ -26,7 +24,7 @@ void CheckEntry(StringPtr name, const _byte* data, _dword length, _dword crc, vo
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetLogSinks(DiscardLine, _null);
+  QuietLog();
   return 0;
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "engine/storage/DataArchive.h"
-#include "engine/storage/MemoryItemTable.h"
+#include "engine/storage/MemoryItemArchive.h"
 
 namespace Orvex {
 
 // Items kept in memory (type 1), loaded from and saved as a memory-archive
-// image. Item names are lower case and canonical, with the archive's
-// extension appended when they lack it.
-class MemArchive : public DataArchive {
+// image.
+class MemArchive : public MemoryItemArchive {
  public:
   MemArchive(ResourceLock* lock, StringPtr name, StringPtr extension);
 
@@ -21,13 +19,6 @@ class MemArchive : public DataArchive {
   // with the requested name.
   IDataStream* OpenStream(StringPtr name) override;
   _bool WriteItem(StringPtr name, const void* data, _dword length, const Digest& checksum) override;
-  _bool RemoveItem(StringPtr name) override;
-  _bool GetItemInfo(StringPtr name, _dword& length, Digest& checksum) override;
-  _bool HasItem(StringPtr name) override;
-  _long Enumerate(ArchiveCallback callback, void* user1, void* user2) override;
-
- private:
-  MemoryItemTable mItems;
 };
 
 }  // namespace Orvex

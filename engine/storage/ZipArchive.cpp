@@ -4,7 +4,6 @@
 #include "engine/common/Path.h"
 #include "engine/platform/WholeFile.h"
 #include "engine/storage/ArchiveName.h"
-#include "engine/storage/MemStream.h"
 #include "engine/storage/ZipReader.h"
 
 namespace Orvex {
@@ -25,7 +24,7 @@ void StageEntry(StringPtr name, const _byte* data, _dword length, _dword crc, vo
 }  // namespace
 
 ZipArchive::ZipArchive(ResourceLock* lock, StringPtr name, StringPtr extension)
-    : DataArchive(lock, LowerCanonicalPath(name), extension) {}
+    : MemoryItemArchive(lock, LowerCanonicalPath(name), extension) {}
 
 _bool ZipArchive::LoadFile(StringPtr path) {
   NamedByteBuffer bytes;
@@ -40,37 +39,11 @@ _bool ZipArchive::LoadMemory(const void* data, _dword length) {
   return _true;
 }
 
-IDataStream* ZipArchive::OpenStream(StringPtr name) {
-  LockScope hold(mLock);
-  const String item = ItemName(name, mExtension);
-  const MemoryItem* found = mItems.Find(item);
-  if (found == _null) return _null;
-  return new MemStream(mLock, item, found->mBlock, found->mLength, found->mChecksum);
-}
+IDataStream* ZipArchive::OpenStream(StringPtr name) { return OpenItem(name, KeyOf(name)); }
 
 _bool ZipArchive::WriteItem(StringPtr name, const void* data, _dword length, const Digest& checksum) {
   LockScope hold(mLock);
-  return mItems.Write(ItemName(CombinePath(mName, name), mExtension), data, length, checksum);
-}
-
-_bool ZipArchive::RemoveItem(StringPtr name) {
-  LockScope hold(mLock);
-  return mItems.Remove(ItemName(name, mExtension));
-}
-
-_bool ZipArchive::GetItemInfo(StringPtr name, _dword& length, Digest& checksum) {
-  LockScope hold(mLock);
-  return mItems.GetInfo(ItemName(name, mExtension), length, checksum);
-}
-
-_bool ZipArchive::HasItem(StringPtr name) {
-  LockScope hold(mLock);
-  return mItems.Find(ItemName(name, mExtension)) != _null;
-}
-
-_long ZipArchive::Enumerate(ArchiveCallback callback, void* user1, void* user2) {
-  LockScope hold(mLock);
-  return mItems.Enumerate(callback, user1, user2);
+  return mItems.Write(KeyOf(CombinePath(mName, name)), data, length, checksum);
 }
 
 }  // namespace Orvex

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "engine/storage/DataArchive.h"
-#include "engine/storage/MemoryItemTable.h"
+#include "engine/storage/MemoryItemArchive.h"
 
 namespace Orvex {
 
@@ -9,7 +8,7 @@ namespace Orvex {
 // written under the archive name, a '\\' and the entry name (with the
 // archive's extension rule of memory archives), and looked up by that whole
 // name. An item's checksum holds its CRC-32 in word 0.
-class ZipArchive : public DataArchive {
+class ZipArchive : public MemoryItemArchive {
  public:
   ZipArchive(ResourceLock* lock, StringPtr name, StringPtr extension);
 
@@ -21,15 +20,8 @@ class ZipArchive : public DataArchive {
   // Streams share the item's bytes and carry the normalised name.
   IDataStream* OpenStream(StringPtr name) override;
   _bool WriteItem(StringPtr name, const void* data, _dword length, const Digest& checksum) override;
-  _bool RemoveItem(StringPtr name) override;
-  _bool GetItemInfo(StringPtr name, _dword& length, Digest& checksum) override;
-  _bool HasItem(StringPtr name) override;
-  _long Enumerate(ArchiveCallback callback, void* user1, void* user2) override;
   // A zip archive writes no memory-archive image.
   void Serialize(ByteBuffer& image) override {}
-
- private:
-  MemoryItemTable mItems;
 };
 
 }  // namespace Orvex

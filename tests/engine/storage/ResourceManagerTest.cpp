@@ -49,6 +49,12 @@ IDataArchive* Named(IResourceManager* manager, const std::u16string& mount, cons
   return archive;
 }
 
+// An empty hash archive file, to be opened read-only.
+bool MakeEmptyHashArchive(const TestDirectory& dir, const std::string& name) {
+  HashArchive made(nullptr, u"");
+  return made.Create(P(dir.Path(name)), 64);
+}
+
 class LoadsNothing : public IResourceObject {
  public:
   void SetResourceName(StringPtr name) override { mName = Text(String(name)); }
@@ -184,10 +190,7 @@ TEST(ResourceManager, LookupOrderAcrossArchives) {
 // result; loose writes pass over hash archives.
 TEST(ResourceManager, WritesAnswerWithTheArchivesResult) {
   TestDirectory dir;
-  {
-    HashArchive made(nullptr, u"");
-    ASSERT_TRUE(made.Create(P(dir.Path("ro.pak")), 64));
-  }
+  ASSERT_TRUE(MakeEmptyHashArchive(dir, "ro.pak"));
   Manager manager;
   IDataArchive* memory = manager->CreateMemoryArchive(u"", u"");
   IDataArchive* readOnly = manager->OpenHashArchive(u"", P(dir.Path("ro.pak")), _false, 0, 0);
@@ -283,10 +286,7 @@ TEST(ResourceManager, LoadingAndTheLoadStack) {
 // write fails keeps its source.
 TEST(ResourceManager, CopyMoveAndCompare) {
   TestDirectory dir;
-  {
-    HashArchive made(nullptr, u"");
-    ASSERT_TRUE(made.Create(P(dir.Path("ro.pak")), 64));
-  }
+  ASSERT_TRUE(MakeEmptyHashArchive(dir, "ro.pak"));
   Manager manager;
   IDataArchive* images = manager->CreateMemoryArchive(u"", u"png");
   IDataArchive* memory = manager->CreateMemoryArchive(u"", u"");

@@ -46,6 +46,20 @@ _bool LoadBytes(ResourceManifest& manifest, const std::string& bytes, bool binar
   return binaryOnly ? manifest.LoadBinary(buffer) : manifest.LoadText(buffer);
 }
 
+// A binary manifest of one entry (length 5, no offset), built here from the layout.
+std::string OneEntryBinary(const std::u16string& name, const std::u16string& package) {
+  std::string bytes = "OOC1" + std::string("\1\0\0\0\0\0\0\0", 8);
+  auto word = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+  word(uint32_t(name.size()));
+  bytes.append(reinterpret_cast<const char*>(name.data()), name.size() * 2);
+  bytes.append(16, '\0');
+  word(5);
+  word(0xFFFFFFFFu);
+  word(uint32_t(package.size()));
+  bytes.append(reinterpret_cast<const char*>(package.data()), package.size() * 2);
+  return bytes;
+}
+
 const Digest kMd5 = {0x44444444, 0x33333333, 0x22222222, 0x11111111};
 const std::u16string kMd5Text = u"11111111222222223333333344444444";
 
@@ -178,15 +192,7 @@ TEST(ResourceManifest, OverlongNamesFailTheLoad) {
   TestDirectory dir;
   for (const auto& [name, package] : std::vector<std::pair<std::u16string, std::u16string>>{
            {std::u16string(1024, u'n'), u"p"}, {u"short", std::u16string(1024, u'p')}}) {
-    std::string bytes = "OOC1" + std::string("\1\0\0\0\0\0\0\0", 8);
-    auto word = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    word(uint32_t(name.size()));
-    bytes.append(reinterpret_cast<const char*>(name.data()), name.size() * 2);
-    bytes.append(16, '\0');
-    word(5);
-    word(0xFFFFFFFFu);
-    word(uint32_t(package.size()));
-    bytes.append(reinterpret_cast<const char*>(package.data()), package.size() * 2);
+    const std::string bytes = OneEntryBinary(name, package);
     ResourceManifest manifest;
     manifest.SetEntry(u"kept", 1, -1, kZeroDigest, u"");
     Testing::LogCapture log;
@@ -204,15 +210,7 @@ TEST(ResourceManifest, RefusedNames) {
   for (const auto& name : refused) {
     ResourceManifest manifest;
     Testing::LogCapture log;
-    std::string bytes = "OOC1" + std::string("\1\0\0\0\0\0\0\0", 8);
-    auto word = [&](uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    word(uint32_t(name.size()));
-    bytes.append(reinterpret_cast<const char*>(name.data()), name.size() * 2);
-    bytes.append(16, '\0');
-    word(5);
-    word(0);
-    word(0);
-    EXPECT_FALSE(LoadBytes(manifest, bytes)) << std::string(name.begin(), name.end());
+    EXPECT_FALSE(LoadBytes(manifest, OneEntryBinary(name, u""))) << std::string(name.begin(), name.end());
     EXPECT_EQ(0u, manifest.GetEntryCount());
     EXPECT_EQ(1u, log.error.lines.size());
   }

@@ -18,31 +18,17 @@ import tempfile
 import zipfile
 
 from mctool_runner import Tool
-from mctool_test import file_digest_text
+from mctool_test import check, file_digest_text, read, summary
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..')
 FORMAT = open(os.path.join(ROOT, 'engine', 'storage', 'HashArchiveFormat.h')).read()
 MASK_CONSTANT = int(re.search(r'kEntryMaskConstant = (0x[0-9A-Fa-f]+)', FORMAT).group(1), 16)
 USE = 0x00455355
 
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
-
-
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'wb') as f:
         f.write(data)
-
-
-def read(path):
-    with open(path, 'rb') as f:
-        return f.read()
 
 
 def tree(folder):
@@ -238,8 +224,7 @@ def main():
         check(not leftovers, 'temporary files left behind: %s' % leftovers)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == '__main__':
