@@ -5,22 +5,47 @@ SHELL := /bin/bash
 ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 WIN := $(BUILD)/win
+WIN64 := $(BUILD)/win64
 NATIVE := $(BUILD)/native
 NATIVE_BENCH := $(BUILD)/native-bench
 JOBS := $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all build test run bench deps win native native-bench clean fuzz
+# The Windows architecture the tests run in: i686 (the shipped program, under
+# wine32) where the kernel runs 32-bit programs, else x86_64 (under wine64).
+# `make test WIN_ARCH=x86_64` takes the 64-bit path on any machine. The
+# shipped program is the i686 build either way.
+WIN_ARCH ?= $(shell bash build-aux/i386-support.sh arch)
+ifeq ($(WIN_ARCH),x86_64)
+WIN_TEST := $(WIN64)
+# Only the shipped programs of the 32-bit build: its tests run as x86_64.
+WIN_TARGETS := --target micro-client mctool
+else ifeq ($(WIN_ARCH),i686)
+WIN_TEST := $(WIN)
+WIN_TARGETS :=
+else
+$(error WIN_ARCH must be i686 or x86_64, not '$(WIN_ARCH)')
+endif
+export ORVEX_WIN_ARCH := $(WIN_ARCH)
+export ORVEX_WIN_BUILD := $(WIN_TEST)
+
+.PHONY: all build test run bench deps win win64 native native-bench clean fuzz
 
 all: build
 
 deps:
-	@bash build-aux/install-packages.sh
-	@bash build-aux/cross-deps.sh
+	@bash build-aux/install-packages.sh $(WIN_ARCH)
+	@bash build-aux/i386-support.sh ensure
+	@bash build-aux/cross-deps.sh i686
+	@if [ "$(WIN_ARCH)" = x86_64 ]; then bash build-aux/cross-deps.sh x86_64; fi
 
 $(WIN)/build.ninja:
 	@$(MAKE) --no-print-directory deps
 	cmake -S . -B $(WIN) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/toolchain-i686-mingw.cmake
+
+$(WIN64)/build.ninja:
+	@$(MAKE) --no-print-directory deps
+	cmake -S . -B $(WIN64) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/toolchain-x86_64-mingw.cmake
 
 $(NATIVE)/build.ninja:
 	@$(MAKE) --no-print-directory deps
@@ -31,9 +56,14 @@ $(NATIVE_BENCH)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(NATIVE_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVEX_SANITIZE=OFF
 
 win: deps $(WIN)/build.ninja
-	cmake --build $(WIN) -j $(JOBS)
+	cmake --build $(WIN) -j $(JOBS) $(WIN_TARGETS)
 	@cp -f $(WIN)/micro-client.exe $(BUILD)/micro-client.exe
 	@if [ -f $(WIN)/mctool.exe ]; then cp -f $(WIN)/mctool.exe $(BUILD)/mctool.exe; fi
+	@if [ "$(WIN_ARCH)" = x86_64 ]; then $(MAKE) --no-print-directory win64; fi
+
+# The x86_64 test configuration: every Windows test program, run under wine64.
+win64: deps $(WIN64)/build.ninja
+	cmake --build $(WIN64) -j $(JOBS)
 
 native: deps $(NATIVE)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
@@ -72,4 +102,4 @@ fuzz: native
 	    -rss_limit_mb=2048 $$kind-corpus storage-seeds/$$kind || exit 1; done
 
 clean:
-	rm -rf $(WIN) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe
+	rm -rf $(WIN) $(WIN64) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe

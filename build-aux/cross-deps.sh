@@ -1,45 +1,60 @@
 #!/usr/bin/env bash
-# Cross-builds the third-party libraries for i686-w64-mingw32 from Debian's
-# source packages into a versioned cache: build/deps/<key>/{include,lib}.
-# A second run with the cache in place returns at once.
+# Cross-builds the third-party libraries for one Windows architecture
+# (i686, the default, or x86_64) from Debian's source packages into a
+# versioned cache: build/deps/<key>-<arch>/{include,lib}, linked as
+# build/deps/current-<arch>. A second run with the cache in place returns at
+# once.
+#   cross-deps.sh [i686|x86_64]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-KEY=v3-luajit2.1b3-curl7.88.1-pcre2-10.42-gtest1.12.1-bench1.7.1
+ARCH=${1:-i686}
+case "$ARCH" in
+  i686) HOST_CC="gcc -m32" ;;  # LuaJIT's host tools match the target's pointer size
+  x86_64) HOST_CC=gcc ;;
+  *) echo "cross-deps: unknown Windows architecture '$ARCH' (i686 or x86_64)" >&2; exit 2 ;;
+esac
+KEY=v3-luajit2.1b3-curl7.88.1-pcre2-10.42-gtest1.12.1-bench1.7.1-$ARCH
 PREFIX=$ROOT/build/deps/$KEY
 STAMP=$PREFIX/.complete
-link_current() { ln -sfn "$KEY" "$ROOT/build/deps/current"; }
+link_current() { ln -sfn "$KEY" "$ROOT/build/deps/current-$ARCH"; }
 if [ -f "$STAMP" ]; then link_current; exit 0; fi
 
-HOST=i686-w64-mingw32
+HOST=$ARCH-w64-mingw32
 CC_X=$HOST-gcc-posix
 CXX_X=$HOST-g++-posix
 JOBS=$(nproc)
-WORK=$ROOT/build/deps/src
-TOOLCHAIN=$ROOT/cmake/toolchain-i686-mingw.cmake
+WORK=$ROOT/build/deps/src-$ARCH
+TOOLCHAIN=$ROOT/cmake/toolchain-$ARCH-mingw.cmake
 mkdir -p "$PREFIX/include" "$PREFIX/lib" "$WORK"
 cd "$WORK"
 done_() { [ -f "$PREFIX/.done-$1" ]; }
 mark() { touch "$PREFIX/.done-$1"; }
 
-fetch() { # fetch PACKAGE [VERSION…]: download and unpack a Debian source package
+# Source packages are downloaded once into build/deps/sources and shared by
+# both architectures.
+SOURCES=$ROOT/build/deps/sources
+mkdir -p "$SOURCES"
+fetch() { # fetch PACKAGE [VERSION…]: download (once) and unpack a Debian source package
   local pkg=$1; shift
   rm -rf "$pkg"
-  local v
-  for v in "$@" ""; do
-    if apt-get source --download-only "${pkg}${v:+=$v}" >/dev/null 2>&1; then break; fi
-  done
-  local dsc
-  dsc=$(ls -t ${pkg}_*.dsc 2>/dev/null | head -n1 || true)
+  local dsc v
+  dsc=$(cd "$SOURCES" && ls -t ${pkg}_*.dsc 2>/dev/null | head -n1 || true)
+  if [ -z "$dsc" ]; then
+    for v in "$@" ""; do
+      if (cd "$SOURCES" && apt-get source --download-only "${pkg}${v:+=$v}" >/dev/null 2>&1); then break; fi
+    done
+    dsc=$(cd "$SOURCES" && ls -t ${pkg}_*.dsc 2>/dev/null | head -n1 || true)
+  fi
   if [ -z "$dsc" ]; then echo "cross-deps: could not fetch source package $pkg" >&2; exit 1; fi
-  dpkg-source --no-check -x "$dsc" "$pkg" >/dev/null
+  dpkg-source --no-check -x "$SOURCES/$dsc" "$pkg" >/dev/null
 }
 
 if ! done_ luajit; then
-echo "cross-deps: LuaJIT"
+echo "cross-deps: LuaJIT ($ARCH)"
 fetch luajit
 ( cd luajit
-  make -s -j"$JOBS" HOST_CC="gcc -m32" CROSS=$HOST- TARGET_SYS=Windows BUILDMODE=static CCDEBUG= \
+  make -s -j"$JOBS" HOST_CC="$HOST_CC" CROSS=$HOST- TARGET_SYS=Windows BUILDMODE=static CCDEBUG= \
        STATIC_CC="$CC_X" DYNAMIC_CC="$CC_X" TARGET_LD="$CC_X" TARGET_AR="$HOST-ar rcus" amalg >/dev/null
   mkdir -p "$PREFIX/include/luajit"
   cp src/lua.h src/lualib.h src/lauxlib.h src/luaconf.h src/lua.hpp src/luajit.h "$PREFIX/include/luajit/"
@@ -48,7 +63,7 @@ mark luajit
 fi
 
 if ! done_ pcre2; then
-echo "cross-deps: PCRE2 (16-bit)"
+echo "cross-deps: PCRE2 (16-bit, $ARCH)"
 fetch pcre2 10.42-1
 cmake -S pcre2 -B pcre2-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DPCRE2_BUILD_PCRE2_8=OFF -DPCRE2_BUILD_PCRE2_16=ON \
@@ -58,7 +73,7 @@ mark pcre2
 fi
 
 if ! done_ curl; then
-echo "cross-deps: libcurl (Schannel, zlib)"
+echo "cross-deps: libcurl (Schannel, zlib, $ARCH)"
 fetch curl
 ( cd curl
   # Debian's last two patches rename the library for other TLS back-ends.
@@ -77,7 +92,7 @@ mark curl
 fi
 
 if ! done_ gtest; then
-echo "cross-deps: GoogleTest"
+echo "cross-deps: GoogleTest ($ARCH)"
 fetch googletest
 cmake -S googletest -B gtest-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF \
@@ -87,7 +102,7 @@ mark gtest
 fi
 
 if ! done_ benchmark; then
-echo "cross-deps: Google Benchmark"
+echo "cross-deps: Google Benchmark ($ARCH)"
 fetch benchmark
 cmake -S benchmark -B bench-build -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF -DBENCHMARK_ENABLE_TESTING=OFF \

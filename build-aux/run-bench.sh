@@ -2,9 +2,12 @@
 # `make bench`: runs the benchmarks natively (release, no sanitizers) and
 # under Wine. Each benchmark reports its ratio against a reference measured
 # in the same run.
+# ORVEX_WIN_BUILD names the Windows build (build/win, or build/win64 where
+# the Windows programs run as x86_64).
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+WIN_BUILD=${ORVEX_WIN_BUILD:-build/win}
 fail=0
 # The native run leaves figures here for the Windows run to compare with.
 export ORVEX_BENCH_SHARE=$ROOT/build/bench-share
@@ -17,16 +20,16 @@ if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
   build/native-bench/orvex_bench || fail=1
 fi
-if [ -f build/win/orvex_bench.exe ]; then
+if [ -f "$WIN_BUILD/orvex_bench.exe" ]; then
   source build-aux/display.sh
   source build-aux/wine-env.sh
   trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
   orvex_wine_start
-  echo "== Windows (Wine)"
-  wine build/win/orvex_bench.exe || fail=1
+  echo "== Windows (${ORVEX_WIN_ARCH:-i686}, Wine)"
+  wine "$WIN_BUILD/orvex_bench.exe" || fail=1
 fi
 # The message loop's idle cost, measured from outside the Windows process.
-if [ -f build/win/orvex_loop_bench.exe ]; then
+if [ -f "$WIN_BUILD/orvex_loop_bench.exe" ]; then
   if ! declare -F orvex_wine_start >/dev/null; then
     source build-aux/display.sh
     source build-aux/wine-env.sh
@@ -34,6 +37,6 @@ if [ -f build/win/orvex_loop_bench.exe ]; then
     orvex_wine_start
   fi
   echo "== message loop idle cost (Wine)"
-  python3 bench/win32/message_loop_bench.py build/win/orvex_loop_bench.exe 10 || fail=1
+  python3 bench/win32/message_loop_bench.py "$WIN_BUILD/orvex_loop_bench.exe" 10 || fail=1
 fi
 exit $fail

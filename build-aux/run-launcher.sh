@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # `make run`: starts build/micro-client.exe under Wine (on Xvfb when there is
 # no display), saves a screenshot to build/run/screen.png once a window is
-# up, and waits for the program to end.
+# up, and waits for the program to end. Where the Windows tests run as
+# x86_64 programs (ORVEX_WIN_ARCH), the x86_64 build of the launcher runs.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+PROGRAM=$ROOT/build/micro-client.exe
+[ "${ORVEX_WIN_ARCH:-i686}" = x86_64 ] && PROGRAM=$ROOT/build/win64/micro-client.exe
 source build-aux/display.sh
 source build-aux/wine-env.sh
 trap 'orvex_wine_stop; orvex_display_stop' EXIT
@@ -13,7 +16,7 @@ mkdir -p build/run
 rm -f build/run/screen.png
 
 # The program runs in build/run so that what it writes stays there.
-(cd build/run && wine "$ROOT/build/micro-client.exe" "$@") &
+(cd build/run && wine "$PROGRAM" "$@") &
 pid=$!
 
 shot=0
@@ -35,5 +38,5 @@ if [ $shot -eq 0 ]; then
 else
   echo "run: screenshot in build/run/screen.png"
 fi
-echo "run: micro-client.exe exited with code $rc"
+echo "run: ${PROGRAM#$ROOT/} exited with code $rc"
 exit $rc

@@ -2,9 +2,13 @@
 # Runs every test: the Windows programs under Wine (through ctest and the
 # cross-compiling emulator), the native ones under the sanitizers, and the
 # checks on the shipped program. Exits non-zero on any failure.
+# ORVEX_WIN_ARCH (i686 or x86_64) names the Windows test configuration and
+# ORVEX_WIN_BUILD its build folder; the Makefile sets both.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
+ORVEX_WIN_ARCH=${ORVEX_WIN_ARCH:-i686}
+WIN_BUILD=${ORVEX_WIN_BUILD:-build/win}
 source build-aux/display.sh
 source build-aux/wine-env.sh
 source build-aux/http-server.sh
@@ -15,13 +19,13 @@ orvex_http_start || exit 1
 fail=0
 REPORTS=$ROOT/build/test-reports
 rm -rf "$REPORTS"; mkdir -p "$REPORTS/win" "$REPORTS/native"
-echo "== Windows tests (Wine)"
-GTEST_OUTPUT="xml:$(winepath -w "$REPORTS/win/" 2>/dev/null)" \
-ctest --test-dir build/win --output-on-failure --no-tests=error -j 2 || fail=1
+echo "== Windows tests ($ORVEX_WIN_ARCH, Wine)"
+GTEST_OUTPUT="xml:$(wine winepath -w "$REPORTS/win/" 2>/dev/null)" \
+ctest --test-dir "$WIN_BUILD" --output-on-failure --no-tests=error -j 2 || fail=1
 echo "== native tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
 GTEST_OUTPUT="xml:$REPORTS/native/" ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/native --output-on-failure --no-tests=error -j 2 || fail=1
 echo "== shipped program"
 bash build-aux/check-pe.sh build/micro-client.exe || fail=1
-python3 build-aux/test-summary.py "$REPORTS" "$fail"
+python3 build-aux/test-summary.py "$REPORTS" "$fail" "Windows $ORVEX_WIN_ARCH"
 exit $fail

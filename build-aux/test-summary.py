@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Sums the GoogleTest XML reports of one `make test` run into the closing
-line 'Tests: N passed, N failed, N skipped'."""
+line 'Tests: N passed, N failed, N skipped', after a line that names the
+Windows configuration the run used.
+Usage: test-summary.py REPORTS EXIT-CODE [CONFIGURATION]"""
 import glob
 import sys
 import xml.etree.ElementTree as ET
@@ -23,4 +25,6 @@ for path in glob.glob(sys.argv[1] + "/**/*.xml", recursive=True):
 if len(sys.argv) > 2 and sys.argv[2] != "0" and failed == 0:
     print("a test program failed without a report (crash or check failure)")
     failed = 1
+if len(sys.argv) > 3:
+    print(f"Configuration: {sys.argv[3]}")
 print(f"Tests: {passed} passed, {failed} failed, {skipped} skipped")

@@ -1,18 +1,42 @@
-# Sourced: the project's Wine prefix and settings, and a persistent
-# wineserver while the caller runs.
+# Sourced: the project's Wine prefix and settings for one Windows
+# architecture, and a persistent wineserver while the caller runs.
+# ORVEX_WIN_ARCH chooses: i686 (the default: wine32, build/wineprefix) or
+# x86_64 (wine64, build/wineprefix64), the test configuration of machines
+# whose kernel runs 64-bit programs only.
 ORVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-export WINEPREFIX=$ORVEX_ROOT/build/wineprefix
-export WINEARCH=win32
+ORVEX_WIN_ARCH=${ORVEX_WIN_ARCH:-i686}
+export ORVEX_WIN_ARCH
+if [ "$ORVEX_WIN_ARCH" = x86_64 ]; then
+  export WINEPREFIX=$ORVEX_ROOT/build/wineprefix64
+  export WINEARCH=win64
+  # wine64 itself (/usr/bin/wine would pick wine32 where it is installed),
+  # through a link of our own: Wine looks for its 32-bit loader beside the
+  # 64-bit one, and finds none there, so the prefix gets no 32-bit half (on a
+  # 64-bit-only kernel that half would start under emulation, or not at all).
+  ORVEX_WINE=$ORVEX_ROOT/build/wine64-only/wine64
+  if [ ! -L "$ORVEX_WINE" ]; then
+    mkdir -p "$(dirname "$ORVEX_WINE")"
+    ln -sfn /usr/lib/wine/wine64 "$ORVEX_WINE"
+  fi
+  export WINELOADER=$ORVEX_WINE
+else
+  export WINEPREFIX=$ORVEX_ROOT/build/wineprefix
+  export WINEARCH=win32
+  ORVEX_WINE=wine
+  unset WINELOADER
+fi
 export WINEDEBUG=${WINEDEBUG:--all}
 # A crash fails the test instead of opening the debugger dialog; the
 # Mono and Gecko installers are never offered.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
 
+wine() { "$ORVEX_WINE" "$@"; }
+
 orvex_wine_prefix() {
   if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
-    echo "wine: creating the prefix in $WINEPREFIX (once)"
+    echo "wine: creating the $WINEARCH prefix in $WINEPREFIX (once)"
     rm -rf "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1 || true
+    wine wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     touch "$WINEPREFIX/.orvex-ready"
   fi

@@ -1,9 +1,12 @@
 # Third-party libraries for the Windows build: cross-built from Debian's
 # source packages by build-aux/cross-deps.sh into ORVEX_DEPS_DIR, plus
 # MinGW-w64's static zlib and the LZMA SDK sources that lzma-dev ships.
-set(ORVEX_DEPS_DIR "${PROJECT_SOURCE_DIR}/build/deps/current" CACHE PATH "cross-built dependencies")
+# One tree per Windows architecture (i686: the shipped program; x86_64: the
+# test configuration of 64-bit-only machines).
+set(ORVEX_DEPS_DIR "${PROJECT_SOURCE_DIR}/build/deps/current-${CMAKE_SYSTEM_PROCESSOR}" CACHE PATH
+  "cross-built dependencies")
 if(NOT EXISTS ${ORVEX_DEPS_DIR}/.complete)
-  message(FATAL_ERROR "cross-built dependencies missing in ${ORVEX_DEPS_DIR}: run make deps")
+  message(FATAL_ERROR "cross-built dependencies missing in ${ORVEX_DEPS_DIR}: run make deps WIN_ARCH=${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 
 add_library(orvex_luajit INTERFACE)
@@ -13,8 +16,8 @@ target_link_libraries(orvex_luajit INTERFACE ${ORVEX_DEPS_DIR}/lib/libluajit.a)
 # The static zlib, never its import library: Wine has a zlib1.dll of its own,
 # so a wrong link would pass here and fail on Windows.
 add_library(orvex_zlib INTERFACE)
-target_include_directories(orvex_zlib SYSTEM INTERFACE /usr/i686-w64-mingw32/include)
-target_link_libraries(orvex_zlib INTERFACE /usr/i686-w64-mingw32/lib/libz.a)
+target_include_directories(orvex_zlib SYSTEM INTERFACE /usr/${TOOL_PREFIX}/include)
+target_link_libraries(orvex_zlib INTERFACE /usr/${TOOL_PREFIX}/lib/libz.a)
 
 # An imported library, so that the linker always sees zlib after libcurl
 # (a plain path lets a target that links zlib earlier put it first).

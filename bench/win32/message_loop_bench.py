@@ -41,7 +41,9 @@ def wineserver_pid():
 
 
 def measure(exe, mode, seconds):
-    proc = subprocess.Popen(["wine", exe, mode, str(seconds)], stdin=subprocess.PIPE,
+    # The project's runner picks wine32 or wine64 to fit the program.
+    runner = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "build-aux", "wine-run.sh")
+    proc = subprocess.Popen([runner, exe, mode, str(seconds)], stdin=subprocess.PIPE,
                             stdout=subprocess.PIPE, text=True)
     server = wineserver_pid()
     try:

@@ -19,6 +19,9 @@ class StringPtr {
   _dword Length() const;
   _bool IsEmpty() const { return mText[0] == 0; }
   _char operator[](_dword i) const { return mText[i]; }
+  // A plain int index too: against the built-in pointer index that the
+  // conversion above offers, `path[0]` would otherwise be ambiguous.
+  _char operator[](int i) const { return mText[i]; }
 
  private:
   const _char* mText;

@@ -4,7 +4,10 @@
 
 namespace Orvex {
 
-void* ProcessHeapAllocate(_dword bytes) { return std::malloc(bytes); }
+void* ProcessHeapAllocate(_dword bytes) {
+  if (ProcessHeapRefuses(bytes)) return _null;
+  return std::malloc(bytes);
+}
 
 void ProcessHeapFree(void* pointer) { std::free(pointer); }
 

@@ -4,7 +4,10 @@
 
 namespace Orvex {
 
-void* ProcessHeapAllocate(_dword bytes) { return ::HeapAlloc(::GetProcessHeap(), 0, bytes); }
+void* ProcessHeapAllocate(_dword bytes) {
+  if (ProcessHeapRefuses(bytes)) return _null;
+  return ::HeapAlloc(::GetProcessHeap(), 0, bytes);
+}
 
 void ProcessHeapFree(void* pointer) {
   if (pointer != _null) ::HeapFree(::GetProcessHeap(), 0, pointer);

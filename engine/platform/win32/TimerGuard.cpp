@@ -16,6 +16,10 @@ _bool TimerGuard::LooksPatched(const void* code) {
       return p[1] == 0x25;
     case 0x68:  // push imm32; ret
       return p[5] == 0xC3;
+#ifdef _WIN64
+    case 0x48:  // mov rax, imm64; jmp rax
+      return p[1] == 0xB8 && p[10] == 0xFF && p[11] == 0xE0;
+#endif
     default:
       return _false;
   }

@@ -22,7 +22,8 @@ class TrayIcon {
   // Deletes icon 0 of the window.
   static _bool Remove(HWND window);
 
-  // The notification record Add passes: the version-2 layout (936 bytes).
+  // The notification record Add passes: the version-2 layout (936 bytes in
+  // the 32-bit program).
   static void Describe(HWND window, StringPtr tip, NOTIFYICONDATAW& data);
 };
 

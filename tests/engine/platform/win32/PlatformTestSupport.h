@@ -111,19 +111,37 @@ inline bool FileExists(const std::wstring& path) {
 // What the helper program wrote: key → values in order.
 using Report = std::map<std::wstring, std::vector<std::wstring>>;
 
-// Waits (up to 30 s: Wine starts programs slowly) for the helper's report
-// file and parses it; empty when it never came.
-inline Report WaitForReport(const std::wstring& path, int timeoutMs = 30000) {
-  Report report;
-  for (int waited = 0; waited < timeoutMs && !FileExists(path); waited += 50) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return report;
+// The whole report file, or empty while it is not there, cannot be opened
+// yet or does not end with the helper's closing line. Right after the
+// helper's rename makes it appear, an open can still meet a sharing
+// violation.
+inline std::wstring ReadWholeReport(const std::wstring& path) {
+  static const std::wstring kEnd = L"end=\n";
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::wstring();
   std::wstring text(::GetFileSize(file, nullptr) / sizeof(wchar_t), L'\0');
   DWORD read = 0;
-  ::ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
+  const BOOL ok = text.empty() ||
+                  ::ReadFile(file, &text[0], static_cast<DWORD>(text.size() * sizeof(wchar_t)), &read, nullptr);
   ::CloseHandle(file);
+  if (!ok || read != text.size() * sizeof(wchar_t) || text.size() < kEnd.size() ||
+      text.compare(text.size() - kEnd.size(), kEnd.size(), kEnd) != 0) {
+    return std::wstring();
+  }
+  return text.substr(0, text.size() - kEnd.size());
+}
+
+// Waits (up to 30 s: Wine starts programs slowly) until the helper's report
+// file can be read whole, and parses it; empty when it never came.
+inline Report WaitForReport(const std::wstring& path, int timeoutMs = 30000) {
+  Report report;
+  std::wstring text;
+  for (int waited = 0;; waited += 20) {
+    text = ReadWholeReport(path);
+    if (!text.empty() || waited >= timeoutMs) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   size_t start = 0;
   for (size_t end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1) {
     const std::wstring line = text.substr(start, end - start);

@@ -9,7 +9,7 @@ using namespace Orvex;
 
 TEST(TimerGuard, RecognisesPatchedEntries) {
   struct Case {
-    unsigned char code[6];
+    unsigned char code[12];
     bool patched;
   } cases[] = {
       {{0xE9, 0x10, 0x20, 0x30, 0x40, 0x90}, true},   // jmp rel32
@@ -21,6 +21,12 @@ TEST(TimerGuard, RecognisesPatchedEntries) {
       {{0x55, 0x89, 0xE5, 0x83, 0xEC, 0x18}, false},  // push ebp; mov ebp,esp
       {{0xFF, 0x15, 0x00, 0x10, 0x40, 0x00}, false},  // call [address]
       {{0x68, 0x00, 0x10, 0x40, 0x00, 0xE8}, false},  // push; call
+#ifdef _WIN64
+      // The absolute jump of 64-bit patches, and a plain 64-bit prologue.
+      {{0x48, 0xB8, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF, 0xE0}, true},       // mov rax, imm64; jmp rax
+      {{0x48, 0xB8, 1, 2, 3, 4, 5, 6, 7, 8, 0xFF, 0xD0}, false},      // mov rax, imm64; call rax
+      {{0x48, 0x83, 0xEC, 0x28, 0x90, 0x90, 0x90, 0x90}, false},      // sub rsp, 40
+#endif
   };
   for (const Case& c : cases) EXPECT_EQ(TimerGuard::LooksPatched(c.code), c.patched) << std::hex << int(c.code[0]);
   EXPECT_TRUE(TimerGuard::LooksPatched(nullptr));

@@ -18,7 +18,8 @@ TEST(TrayIcon, DescribesIconZeroWithCallbackAndCutTip) {
   for (const Case& c : cases) {
     NOTIFYICONDATAW data;
     TrayIcon::Describe(window, E(c.tip), data);
-    EXPECT_EQ(data.cbSize, 936u);
+    // The version-2 layout: 936 bytes in a 32-bit program, 952 in a 64-bit one.
+    EXPECT_EQ(data.cbSize, sizeof(void*) == 8 ? 952u : 936u);
     EXPECT_EQ(data.hWnd, window);
     EXPECT_EQ(data.uID, 0u);
     EXPECT_EQ(data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));

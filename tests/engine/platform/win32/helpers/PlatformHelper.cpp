@@ -1,8 +1,9 @@
 // Started by the platform tests: writes what it was started with to the file
 // named by the environment variable ORVEX_HELPER_OUT, one "key=value" line
 // each, UTF-16LE: its current directory, the two environment markers, the
-// system version code and its arguments as the standard parser reads them.
-// The file appears whole (written beside it, then renamed).
+// system version code and its arguments as the standard parser reads them,
+// and a closing "end=" line. The file appears whole (written beside it, then
+// renamed).
 #include <windows.h>
 #include <shellapi.h>
 
@@ -35,6 +36,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   wchar_t** args = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   for (int i = 1; args != nullptr && i < count; ++i) report += L"arg=" + std::wstring(args[i]) + L"\n";
   ::LocalFree(args);
+  report += L"end=\n";
 
   const std::wstring partial = out + L".partial";
   HANDLE file = ::CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
