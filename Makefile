@@ -95,6 +95,11 @@ fuzz: native
 	  -rss_limit_mb=2048 config-corpus config-seeds
 	cd $(NATIVE)/fuzz && ../script_binding_fuzz -max_total_time=$(FUZZ_TIME) -max_len=4096 \
 	  -rss_limit_mb=2048 -timeout=20 -dict=$(ROOT)/fuzz/script.dict script-corpus $(ROOT)/fuzz/script-seeds
+	cd $(NATIVE)/fuzz && ../hash_archive_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	  -rss_limit_mb=2048 hash-archive-corpus hash-archive-seeds
+	cd $(NATIVE)/fuzz && for kind in zip memory-image manifest; do \
+	  ../$$(echo $$kind | tr - _)_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
+	    -rss_limit_mb=2048 $$kind-corpus storage-seeds/$$kind || exit 1; done
 
 clean:
 	rm -rf $(WIN) $(WIN64) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe

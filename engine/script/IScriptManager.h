@@ -61,7 +61,9 @@ class IScriptManager {
   // UTF-8 bytes under the chunk name "@" + name; bytes starting with "LUC1"
   // are a configuration file.
   virtual Variable& RunBuffer(Variable& out, const void* data, _dword size, StringPtr name, _dword mode) = 0;
-  // The void variable when the file cannot be read.
+  // The void variable when the file cannot be read. Files (here and in
+  // CompileFile) are read through the kernel's resource manager when there
+  // is one, else from disk.
   virtual Variable& RunFile(Variable& out, StringPtr name, _dword mode) = 0;
 
   // Globals (object null) or fields of an object's script table.

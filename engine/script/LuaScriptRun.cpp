@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/common/Assert.h"
+#include "engine/common/Kernel.h"
 #include "engine/common/Memory.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Print.h"
@@ -11,12 +12,21 @@
 #include "engine/platform/WholeFile.h"
 #include "engine/script/LuaScriptManager.h"
 #include "engine/script/Utf8Copy.h"
+#include "engine/storage/IResourceManager.h"
 
 namespace Orvex {
 
 namespace {
 
 const _byte kConfigMagic[4] = {'L', 'U', 'C', '1'};
+
+// A script's bytes: through the kernel's resource manager when there is
+// one (archives first, plain files as its lookup allows; stored compressed
+// forms come out plain), else straight from the file.
+_bool ReadScript(StringPtr name, NamedByteBuffer& bytes) {
+  IResourceManager* manager = gKernel->GetResourceManager();
+  return manager != _null ? manager->LoadResource(name, bytes, _true) : ReadWholeFile(name, bytes);
+}
 
 }  // namespace
 
@@ -114,7 +124,7 @@ _long LuaScriptManager::CompileBuffer(const void* data, _dword size) {
 
 _long LuaScriptManager::CompileFile(StringPtr name) {
   NamedByteBuffer file;
-  if (!ReadWholeFile(name, file)) return 0;
+  if (!ReadScript(name, file)) return 0;
   return CompileBuffer(file.Data(), file.Size());
 }
 
@@ -161,7 +171,7 @@ Variable& LuaScriptManager::RunBuffer(Variable& out, const void* data, _dword si
 
 Variable& LuaScriptManager::RunFile(Variable& out, StringPtr name, _dword mode) {
   NamedByteBuffer file;
-  if (!ReadWholeFile(name, file)) {
+  if (!ReadScript(name, file)) {
     out.Copy(Variable::Void());
     return out;
   }

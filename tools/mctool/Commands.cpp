@@ -13,6 +13,13 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"decompress", "IN OUT", "write the plain data of IN to OUT (plain IN is copied)", RunDecompressCommand},
       {"fetch", "URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS]",
        "download URL into OUT (written only when complete); END inclusive", RunFetchCommand},
+      {"pack", "DIR ARCHIVE", "write a hash archive of every file under DIR", RunPackCommand},
+      {"unpack", "ARCHIVE DIR",
+       "write the items of a hash archive, zip file or memory image as files under a new DIR", RunUnpackCommand},
+      {"ls", "ARCHIVE", "list the items of an archive: digest text, length, name", RunListCommand},
+      {"manifest", "DIR OUT [--binary] [--package FILE]",
+       "write a manifest of the files under DIR; with --package, also the files one after another into FILE",
+       RunManifestCommand},
   };
   return kCommands;
 }

@@ -25,6 +25,10 @@ int RunDigestCommand(const ToolArguments& arguments);
 int RunCompressCommand(const ToolArguments& arguments);
 int RunDecompressCommand(const ToolArguments& arguments);
 int RunFetchCommand(const ToolArguments& arguments);
+int RunPackCommand(const ToolArguments& arguments);
+int RunUnpackCommand(const ToolArguments& arguments);
+int RunListCommand(const ToolArguments& arguments);
+int RunManifestCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

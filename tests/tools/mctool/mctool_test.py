@@ -77,6 +77,12 @@ def check(condition, what):
 
 
 
+def summary():
+    """The failure count line; the exit status."""
+    print('%d failure(s)' % len(failures))
+    return 1 if failures else 0
+
+
 def write(path, data):
     with open(path, 'wb') as f:
         f.write(data)
@@ -162,8 +168,7 @@ def main():
         check(not leftovers, 'temporary files left behind: %s' % leftovers)
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print('%d failure(s)' % len(failures))
-    return 1 if failures else 0
+    return summary()
 
 
 if __name__ == '__main__':

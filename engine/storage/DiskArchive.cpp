@@ -1,0 +1,159 @@
+#include "engine/storage/DiskArchive.h"
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/Path.h"
+#include "engine/common/Print.h"
+#include "engine/platform/Directory.h"
+#include "engine/platform/File.h"
+#include "engine/platform/FileDigest.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/WholeFile.h"
+#include "engine/storage/Compression.h"
+#include "engine/storage/DeletionList.h"
+#include "engine/storage/DiskStream.h"
+#include "engine/storage/MainThreadLoad.h"
+#include "engine/storage/ManifestBinary.h"
+
+namespace Orvex {
+
+namespace {
+
+String Joined(StringPtr directory, StringPtr name) {
+  if (directory.IsEmpty() || IsAbsolutePath(name)) return CanonicalPath(name);
+  return CanonicalPath(String(directory) + u"\\" + name.Str());
+}
+
+struct Walk {
+  ArchiveCallback mCallback;
+  void* mUser1;
+  void* mUser2;
+  const DiskArchive* mArchive;
+  _bool mBase;
+  _long mCount;
+};
+
+}  // namespace
+
+DiskArchive::DiskArchive(ResourceLock* lock, StringPtr name) : DataArchive(lock, name, u"") {}
+
+_bool DiskArchive::Create(StringPtr directory) {
+  LockScope hold(mLock);
+  mDirectory = NormalisePathSeparators(directory);
+  return mDirectory.IsEmpty() || MakeDirectory(mDirectory);
+}
+
+_bool DiskArchive::Open(StringPtr directory, StringPtr baseDirectory, const ByteBuffer* manifest) {
+  LockScope hold(mLock);
+  if ((!directory.IsEmpty() && !DirectoryExists(directory)) ||
+      (!baseDirectory.IsEmpty() && !DirectoryExists(baseDirectory))) {
+    return _false;
+  }
+  mDirectory = NormalisePathSeparators(directory);
+  mBaseDirectory = NormalisePathSeparators(baseDirectory);
+  mRemovedNames.Clear();
+  if (!mBaseDirectory.IsEmpty()) ReadDeletionList(mDirectory, mRemovedNames);
+  if (manifest != _null) {
+    NamedByteBuffer bytes;
+    ManifestContents contents;
+    if (!bytes.Attach(manifest->Data(), manifest->Size(), _false) || !DecompressBuffer(bytes) ||
+        !ReadBinaryManifest(bytes.Data(), bytes.Size(), contents)) {
+      return _false;
+    }
+    mManifest.Swap(contents);
+    mVersion = mManifest.mVersion;
+  }
+  return _true;
+}
+
+String DiskArchive::MappedName(StringPtr name) const {
+  if (name[_dword(0)] == u'<') {
+    const ManifestEntry* entry = mManifest.Find(name);
+    if (entry != _null) return entry->mName;
+  }
+  return String(name);
+}
+
+String DiskArchive::ItemFile(StringPtr name) const { return Joined(mDirectory, MappedName(name)); }
+
+String DiskArchive::BaseFile(StringPtr name) const { return Joined(mBaseDirectory, MappedName(name)); }
+
+_bool DiskArchive::IsRemoved(StringPtr name) const {
+  return mRemovedNames.Find(LowerCanonicalPath(MappedName(name))) != _null;
+}
+
+String DiskArchive::ExistingItemFile(StringPtr name) const {
+  const String file = ItemFile(name);
+  if (FileExists(file)) return file;
+  if (mBaseDirectory.IsEmpty() || IsRemoved(name)) return String();
+  const String base = BaseFile(name);
+  return FileExists(base) ? base : String();
+}
+
+_bool DiskArchive::HasItem(StringPtr name) {
+  LockScope hold(mLock);
+  return !ExistingItemFile(name).IsEmpty();
+}
+
+IDataStream* DiskArchive::OpenStream(StringPtr name) {
+  LockScope hold(mLock);
+  const String path = ExistingItemFile(name);
+  File file;
+  if (path.IsEmpty() || !file.OpenForRead(path) || file.Size() > 0xFFFFFFFFu) return _null;
+  ReportMainThreadLoad(name);
+  return new DiskStream(mLock, CombinePath(mName, name), static_cast<File&&>(file), kZeroDigest);
+}
+
+_bool DiskArchive::WriteItem(StringPtr name, const void* data, _dword length, const Digest&) {
+  LockScope hold(mLock);
+  const String path = ItemFile(name);
+  const String temporary = path + u".tmp";
+  if (WriteWholeFile(temporary, data, length) && MoveFileTo(temporary, path)) return _true;
+  RemoveFile(temporary);
+  return _false;
+}
+
+_bool DiskArchive::GetItemInfo(StringPtr name, _dword& length, Digest& checksum) {
+  LockScope hold(mLock);
+  const String path = ExistingItemFile(name);
+  File file;
+  if (path.IsEmpty() || !file.OpenForRead(path) || file.Size() > 0xFFFFFFFFu) return _false;
+  length = _dword(file.Size());
+  const ManifestEntry* entry = mManifest.Find(name);
+  checksum = entry != _null ? entry->mMd5 : FileDigest(path);
+  return _true;
+}
+
+// Deleting the directory's file of an item that the base also holds would
+// bring the base's file back: the name is then recorded as deleted too.
+_bool DiskArchive::RemoveItem(StringPtr name) {
+  LockScope hold(mLock);
+  const String path = ItemFile(name);
+  const _bool inDirectory = FileExists(path);
+  if (inDirectory && !RemoveFile(path)) return _false;
+  if (mBaseDirectory.IsEmpty()) return inDirectory;
+  if (IsRemoved(name) || !FileExists(BaseFile(name))) return inDirectory;
+  mRemovedNames.Insert(LowerCanonicalPath(MappedName(name)));
+  return WriteDeletionList(mDirectory, mRemovedNames);
+}
+
+void DiskArchive::VisitFile(StringPtr name, void* walk, void*) {
+  Walk& w = *static_cast<Walk*>(walk);
+  if (!w.mBase && String::Compare(name, kDeletionListName, _false) == 0) return;
+  // A base file counts only while it is what the archive reads for its name.
+  if (w.mBase && (w.mArchive->IsRemoved(name) || FileExists(w.mArchive->ItemFile(name)))) return;
+  ++w.mCount;
+  if (w.mCallback != _null) w.mCallback(name, w.mUser1, w.mUser2);
+}
+
+_long DiskArchive::Enumerate(ArchiveCallback callback, void* user1, void* user2) {
+  LockScope hold(mLock);
+  Walk walk = {callback, user1, user2, this, _false, 0};
+  EnumerateFiles(mDirectory, _true, VisitFile, &walk, _null);
+  if (!mBaseDirectory.IsEmpty()) {
+    walk.mBase = _true;
+    EnumerateFiles(mBaseDirectory, _true, VisitFile, &walk, _null);
+  }
+  return walk.mCount;
+}
+
+}  // namespace Orvex

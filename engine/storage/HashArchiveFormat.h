@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/common/Types.h"
+
+namespace Orvex {
+
+// The hash archive file format. Every writer and reader of the format takes
+// its constants from here. All words are 32-bit little-endian; offsets in
+// the item table count from the archive's base offset in its file.
+//
+//   0   magic "PSH\0"            24  ...
+//   4   format (1)               36  max file item count (64 to 65536)
+//   8   version                  40  item table: count masked 72-byte entries
+//  12   package flag area (24)   ..  chunks
+namespace HashArchiveFormat {
+
+constexpr _dword kMagic = 0x00485350;  // "PSH\0"
+constexpr _dword kFormat = 1;
+constexpr _dword kVersionOffset = 8;
+constexpr _dword kPackageFlagOffset = 12;
+constexpr _dword kPackageFlagSize = 24;
+constexpr _dword kItemCountOffset = 36;
+constexpr _dword kTableOffset = 40;
+constexpr _dword kEntrySize = 72;
+constexpr _dword kMinItemCount = 64;
+constexpr _dword kMaxItemCount = 65536;
+
+// Entry codes (mMagicCode); 0 marks a free chunk.
+constexpr _dword kUseCode = 0x00455355;     // "USE\0": an item
+constexpr _dword kDeleteCode = 0x004C4544;  // "DEL\0": an item of the base deleted
+constexpr _dword kUnusedCode = 0x00544F4E;  // "NOT\0": every entry of a new file
+constexpr _dword kFreeCode = 0;
+
+// A chunk: a 16-byte header (use code, chunk length, 0, name length in
+// bytes), the masked name, then the resource bytes.
+constexpr _dword kChunkHeaderSize = 16;
+
+// The constant added into each entry's mask byte.
+constexpr _byte kEntryMaskConstant = 0x5A;
+
+// The table the data key's 16 bytes are drawn through (entry c AND 127 for a
+// key character whose low byte is c).
+constexpr _dword kDataKeyTableSize = 128;
+inline constexpr _byte kDataKeyTable[kDataKeyTableSize] = {
+    0x20, 0x55, 0x67, 0x6E, 0xC0, 0x4B, 0x24, 0x7D, 0x7B, 0x42, 0xB3, 0x00, 0xFA, 0x48, 0xB2, 0x4F,
+    0x51, 0xED, 0x2E, 0xE1, 0x77, 0x14, 0x90, 0x63, 0xD3, 0x26, 0xE0, 0xD1, 0x0B, 0x80, 0x16, 0x5B,
+    0x41, 0x3C, 0x26, 0x92, 0x0B, 0x2C, 0x2F, 0xEF, 0x54, 0x40, 0xB3, 0xFF, 0xF3, 0x2A, 0x96, 0xB2,
+    0xB3, 0x05, 0xD1, 0x4F, 0xBC, 0xA3, 0x96, 0xAB, 0x4A, 0x43, 0x75, 0x17, 0x9A, 0xCC, 0x7E, 0x74,
+    0x12, 0x9A, 0x01, 0x75, 0xBF, 0x92, 0x0E, 0xBA, 0x5B, 0x71, 0xD0, 0xDB, 0x38, 0xC8, 0x4D, 0xAF,
+    0x96, 0x3C, 0x2F, 0x23, 0x05, 0x5A, 0x54, 0x77, 0x1E, 0x05, 0x24, 0xA7, 0xBC, 0xCA, 0xBF, 0x23,
+    0x9B, 0x85, 0x3B, 0x41, 0x28, 0x64, 0x2F, 0xF4, 0xD5, 0x87, 0x34, 0xCC, 0x25, 0x50, 0x48, 0x1D,
+    0x7D, 0xCC, 0xCE, 0x90, 0xA9, 0x76, 0xF5, 0x0C, 0x2D, 0xC0, 0xB8, 0xBF, 0xFF, 0x83, 0x65, 0xEB,
+};
+
+}  // namespace HashArchiveFormat
+}  // namespace Orvex
