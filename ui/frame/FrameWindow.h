@@ -68,6 +68,7 @@ class FrameWindow {
   void Repaint();
 
   HWND Handle() const { return mHandle; }
+  _bool HasBackground() const { return static_cast<bool>(mBackground); }
   _long Id() const { return mId; }
   _long Kind() const { return mKind; }
   void SetKind(_long kind) { mKind = kind; }
