@@ -11,6 +11,7 @@
 namespace Orvex {
 
 class OrvexLauncherButton;
+struct MainWindowSkin;
 
 // A rectangle as the scripts give it.
 struct ScriptRect {
@@ -70,6 +71,9 @@ class LauncherWindows {
   // A drop-down list (hotkey false) or a hot-key box (hotkey true).
   virtual _bool AddListControl(_bool hotkey, _dword id, const ScriptRect& rect, const ScriptTextStyle& style,
                                _dword background, _dword win) = 0;
+
+  // The main window's title and border settings (its record holds them).
+  virtual MainWindowSkin& Skin() = 0;
 
   // The main window's skin.
   virtual void SetMinSize(_long width, _long height) = 0;

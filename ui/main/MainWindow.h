@@ -34,6 +34,11 @@ class MainWindow : public EngineWindow {
   // The one main window record.
   static MainWindow& Get();
 
+  // Creates the window from the style flags (mainStyle, see kStyle*) at
+  // the position with the outer size; the record becomes the kernel's
+  // engine window. False when the window cannot be made.
+  _bool Create(_long x, _long y, _long width, _long height, StringPtr title, _dword style);
+
   // Menu-bar item: a bitmap resource (bitmap id non-zero) or a text.
   void AddMenuBarItem(_word bitmap, _long id, StringPtr text, StringPtr address, _bool right);
   // Appends to a group (kLeftGroup, kRightGroup) or to the buttons, sorted
@@ -45,14 +50,23 @@ class MainWindow : public EngineWindow {
   void UpdateTitleBarItem(_long id, StringPtr address, StringPtr text, _byte visibility);
   // The hit rectangle of the first item with the id, on screen.
   _bool TitleBarItemScreenRect(_long id, RECT& rect) const;
+  void FlashItem(_long id);
+  void FlashTick();
   void DestroyMenus();
+
+  // The title-bar paint, on the window's own context.
+  void PaintTitleBar();
+  // Hover and click on the title-bar items at a point in window
+  // coordinates; answers whether a click was delivered.
+  _bool TrackTitleBarItems(UINT message, POINT point);
 
   _bool HasCustomTitleBar() const { return static_cast<bool>(mTitleLeft); }
   _bool IsMaximised() const { return mHandle != nullptr && ::IsZoomed(mHandle); }
 
   MessageHook mHook = nullptr;
   CommandHandler mCommandHandler = nullptr;
-  MainWindowSkin& Skin() { return MainSkin(); }
+  // Title font and colour, border width and colour, as the scripts set them.
+  MainWindowSkin mSkin;
   String mMenuFont;
   _dword mMenuColor = 0xC6AA66;
   _dword mMenuHoverColor = 0xE8B978;
@@ -82,6 +96,17 @@ class MainWindow : public EngineWindow {
   SkinImage mTitleRight;
   SkinImage mTitleIcon;
   UniqueMenu mMenuBar;
+
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second);
+
+ private:
+  // The frame thickness on the title-bar side: the border, or the sizing
+  // frame when maximised.
+  _long TitleEdge(bool maximised) const;
+  // Lays out and draws a group from (x, y); right-aligned groups end at x.
+  void DrawGroup(HDC dc, std::vector<TitleBarItem>& group, _long x, _long y, bool rightAligned, bool maximised);
+  // Draws an item in its current state at its hit rectangle.
+  void DrawItem(HDC dc, const TitleBarItem& item);
 };
 
 }  // namespace Orvex

@@ -28,6 +28,7 @@ class ScriptWindows : public LauncherWindows {
   _bool AddListControl(_bool hotkey, _dword id, const ScriptRect& rect, const ScriptTextStyle& style,
                        _dword background, _dword win) override;
 
+  MainWindowSkin& Skin() override;
   void SetMinSize(_long width, _long height) override;
   _bool SetBackgroundLogo(StringPtr image) override;
   _bool SetTitleBarBackground(StringPtr left, StringPtr middle, StringPtr right) override;

@@ -20,6 +20,8 @@ void RepaintFrame() {
 
 }  // namespace
 
+MainWindowSkin& ScriptWindows::Skin() { return Main().mSkin; }
+
 void ScriptWindows::SetMinSize(_long width, _long height) {
   Main().mMinWidth = width;
   Main().mMinHeight = height;
