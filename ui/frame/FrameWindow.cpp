@@ -202,6 +202,18 @@ void FrameWindow::RedrawButton(const FrameButton& button) {
            button.mRect.bottom - button.mRect.top, mSurface.Dc(), button.mRect.left, button.mRect.top, SRCCOPY);
 }
 
+void FrameWindow::RedrawProgressBar(const ProgressBarControl& bar) {
+  // As for buttons: a layered window changes only by a whole update.
+  if (mKind == kLayered) {
+    UpdateLayered();
+    return;
+  }
+  if (mHandle == nullptr) return;
+  WindowDc dc(mHandle);
+  Gdiplus::Graphics graphics(dc.Get());
+  bar.Draw(graphics);
+}
+
 void FrameWindow::Repaint() {
   if (mHandle == nullptr) return;
   if (mKind == kLayered) {

@@ -64,6 +64,8 @@ class FrameWindow {
   void UpdateLayered();
   // Shows a button's new state.
   void RedrawButton(const FrameButton& button);
+  // Shows a progress bar's new fraction at once.
+  void RedrawProgressBar(const ProgressBarControl& bar);
   // Shows the current picture: the layered update, or a repaint.
   void Repaint();
 

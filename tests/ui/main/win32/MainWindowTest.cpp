@@ -9,8 +9,10 @@
 
 #include <vector>
 
+#include "engine/platform/win32/TrayIcon.h"
 #include "ui/controls/win32/ObjectCounts.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
+#include "ui/main/LauncherToggle.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -265,6 +267,85 @@ TEST_F(MainWindowTest, HoverChangesLeakNoObjects) {
   changes(1000);
   EXPECT_EQ(GdiObjectCount(), gdi);
   EXPECT_EQ(UserObjectCount(), user);
+}
+
+}  // namespace
+
+namespace {
+
+bool Shown(HWND window) { return ::IsWindowVisible(window) != FALSE; }
+
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = keys.end(); key != keys.begin();) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *--key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  ::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The tray icon's callback and the boss key reach the launcher's handler.
+class LauncherToggleTest : public MainWindowTest {
+ protected:
+  LauncherToggleTest() {
+    MainWindow::Get().mHook = HandleTrayAndBossKey;
+    Eval("_launcher:newFrameWin(2, 'boss', 10, 10, 200, 100, 1)");
+    ::ShowWindow(FrameWindow::Find(2)->Handle(), SW_SHOW);
+  }
+  ~LauncherToggleTest() override {
+    RegisterBossKey(MainWindow::Get().Handle(), 0);
+    TrayIcon::Remove(MainWindow::Get().Handle());
+    MainWindow::Get().mHook = nullptr;
+  }
+};
+
+TEST_F(LauncherToggleTest, TrayLeftButtonTogglesTheMainWindowAndOtherButtonsDoNothing) {
+  HWND main = MainWindow::Get().Handle();
+  ASSERT_TRUE(TrayIcon::Add(main, u"demo"));
+  struct Case {
+    LPARAM mouse;
+    bool shown;
+  } cases[] = {{WM_RBUTTONDOWN, true}, {WM_LBUTTONDOWN, false}, {WM_MOUSEMOVE, false}, {WM_LBUTTONDOWN, true}};
+  for (const Case& c : cases) {
+    // What the shell sends for icon 0.
+    ::PostMessageW(main, _WM_TRAY_ICON, 0, c.mouse);
+    Pump();
+    EXPECT_EQ(Shown(main), c.shown) << c.mouse;
+  }
+  // Hiding took the other frames with it; the tray icon stayed.
+  EXPECT_TRUE(TrayIcon::Remove(main));
+}
+
+TEST_F(LauncherToggleTest, BossKeyHidesEverythingAndBringsTheMainWindowBack) {
+  HWND main = MainWindow::Get().Handle();
+  ASSERT_TRUE(TrayIcon::Add(main, u"demo"));
+  // Ctrl+Alt+F9 in the hot-key box's format.
+  ASSERT_TRUE(RegisterBossKey(main, 0x0600 | VK_F9));
+  PressKeys({VK_CONTROL, VK_MENU, VK_F9});
+  Pump(200);
+  EXPECT_FALSE(Shown(main));
+  EXPECT_FALSE(Shown(FrameWindow::Find(2)->Handle()));
+  // The tray icon went with it.
+  EXPECT_FALSE(TrayIcon::Remove(main));
+  PressKeys({VK_CONTROL, VK_MENU, VK_F9});
+  Pump(200);
+  EXPECT_TRUE(Shown(main));
+  EXPECT_TRUE(TrayIcon::Remove(main));
+  // While the launcher window shows, neither toggles.
+  Eval("_launcher:newFrameWin(0, 'launcher', 0, 0, 100, 100, 1)");
+  ::ShowWindow(FrameWindow::Find(0)->Handle(), SW_SHOW);
+  PressKeys({VK_CONTROL, VK_MENU, VK_F9});
+  Pump(200);
+  EXPECT_TRUE(Shown(main));
 }
 
 }  // namespace
