@@ -30,9 +30,13 @@ bool FrameSurface::Prepare(_long width, _long height) {
     mImage.reset(new Gdiplus::Bitmap(INT(width), INT(height), INT(width * 4), PixelFormat32bppPARGB,
                                      static_cast<BYTE*>(bits)));
   }
+  return true;
+}
+
+void FrameSurface::Clear() {
+  if (mBits == nullptr) return;
   ::GdiFlush();
   std::memset(mBits, 0, size_t(mWidth) * size_t(mHeight) * 4);
-  return true;
 }
 
 _dword FrameSurface::Pixel(_long x, _long y) const {

@@ -13,8 +13,10 @@ namespace Orvex {
 // and made again only when the size changes.
 class FrameSurface {
  public:
-  // Fully transparent, w x h; false when the bitmap cannot be made.
+  // w x h, its old picture kept; false when the bitmap cannot be made.
   bool Prepare(_long width, _long height);
+  // Every pixel transparent.
+  void Clear();
 
   HDC Dc() const { return mDc.Get(); }
   Gdiplus::Bitmap* Image() const { return mImage.get(); }

@@ -139,9 +139,15 @@ void FrameWindow::PlacePage(HWND page) const {
 
 void FrameWindow::DrawPicture(Gdiplus::Graphics& graphics) {
   RECT outer = {0, 0, mSurface.Width(), mSurface.Height()};
+  // The background covers the whole picture and replaces it, holes
+  // included; without one the picture starts transparent.
   if (mBackground) {
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     graphics.DrawImage(mBackground.get(), Gdiplus::Rect(0, 0, outer.right, outer.bottom), 0, 0,
                        INT(mBackground->GetWidth()), INT(mBackground->GetHeight()), Gdiplus::UnitPixel);
+    graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  } else {
+    mSurface.Clear();
   }
   for (const FrameButton& button : mButtons) {
     Gdiplus::Bitmap* image = button.CurrentImage();
