@@ -4,7 +4,9 @@ outside: the Windows program runs under Wine, and its user and system time
 are read from the host's /proc at the start and at the end of the idle
 period. Goals: minimised at most 1 % of one core and at most 5 idle rounds a
 second; in the background at most 3 %. A process that only sleeps for the
-same time is measured as the reference (Wine's own background cost).
+same time is measured as the reference (Wine's own background cost). When
+orvex_main_idle_bench.exe sits beside the program, the launcher's main
+window with its title bar is measured in the background too (goal 3 %).
 
 Usage: message_loop_bench.py <orvex_loop_bench.exe> [seconds]
 """
@@ -72,8 +74,11 @@ def main():
     exe = sys.argv[1]
     seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     results = {mode: measure(exe, mode, seconds) for mode in ("wait", "minimised", "background")}
+    main_exe = os.path.join(os.path.dirname(os.path.abspath(exe)), "orvex_main_idle_bench.exe")
+    if os.path.exists(main_exe):
+        results["main window"] = measure(main_exe, "background", seconds)
     print(f"{'state':<12}{'process CPU':>13}{'wineserver CPU':>16}{'idle rounds/s':>15}   goal")
-    goals = {"minimised": (1.0, 5.0), "background": (3.0, None), "wait": (None, None)}
+    goals = {"minimised": (1.0, 5.0), "background": (3.0, None), "wait": (None, None), "main window": (3.0, None)}
     for mode, r in results.items():
         cpu_goal, rounds_goal = goals[mode]
         verdict = []
@@ -85,7 +90,7 @@ def main():
         rounds = "-" if mode == "wait" else f"{r['rounds']:.1f}"
         print(f"{label:<12}{r['cpu']:>12.2f}%{r['server']:>15.2f}%{rounds:>15}   {'; '.join(verdict)}")
     ref = results["wait"]["cpu"]
-    for mode in ("minimised", "background"):
+    for mode in [m for m in results if m != "wait"]:
         over = results[mode]["cpu"] - ref
         print(f"{mode} over the sleeping reference: {over:+.2f}% of one core")
     return 0

@@ -3,6 +3,7 @@
 #include "engine/common/Kernel.h"
 #include "engine/common/Print.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/LauncherWindowStage.h"
 #include "launcher/core/Startup.h"
 #include "launcher/core/Teardown.h"
 
@@ -25,6 +26,8 @@ int LauncherMain(void* instance, const char* ansiCmdLine, int show) {
   // 20. Unless start-up set LoopState's exit state, the stage loop runs
   //     here: the web, frame or loader stage chosen by mMcType, then the
   //     game stage, cycle after cycle until the exit state is set.
+  //     Until then the dressed launcher window shows until it is closed.
+  RunLauncherWindowStage();
 
   RunTeardown(state);
 

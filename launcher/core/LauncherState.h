@@ -38,6 +38,8 @@ struct IMWindowSettings {
   String mTitleBackground;
   String mCloseNormal;
   String mCloseHover;
+  _long mCloseTop = 0;    // below the top frame
+  _long mCloseRight = 0;  // left of the right frame
 };
 
 // The server-data request, in the order the script gives it.
@@ -60,6 +62,20 @@ struct CustomMenuKeys {
   String mServerIdKey;      // drop-down menu
   String mIMKey1;           // IM menu
   String mIMKey2;           // IM menu
+};
+
+// An entry of the launcher's command table: a menu-bar item (shown in the
+// main window's menu bar) or a custom title-bar item or button.
+struct LauncherCommand {
+  _long mId = 0;
+  String mText;
+  String mAddress;
+  _word mBitmap = 0;  // a bitmap resource shown instead of the text
+  _bool mRight = _false;
+  _bool mCustom = _false;  // drawn in the title bar, not in the menu bar
+  _bool operator==(const LauncherCommand& other) const {
+    return mId == other.mId && mText == other.mText && mAddress == other.mAddress;
+  }
 };
 
 // The number of frame-window slots (ids 0 to 6 with fixed roles).
@@ -127,6 +143,7 @@ class LauncherState {
   MainWindow* mMainWindow = _null;
   FrameWindow* mFrames[_FRAME_COUNT] = {};
   Array<PageEntry> mPages;
+  Array<LauncherCommand> mCommands;
   Array<String> mLoaderParams;  // name=value
   Array<String> mFrameURLs;
   Array<String> mQuietURLs;

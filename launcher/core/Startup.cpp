@@ -10,7 +10,10 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
+#include "launcher/core/FrameButtonClicks.h"
 #include "launcher/core/StartupScripts.h"
+#include "ui/frame/FrameWindow.h"
+#include "ui/main/ScriptWindows.h"
 
 namespace Orvex {
 
@@ -56,12 +59,17 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 6. The environment markers, inherited by every process started from here.
   SetEnvironmentMarkers();
 
-  // 7. Frame window 0: 800 x 600 at (0, 0), kind 0, titled mTitle (frame
-  //    windows).
+  // 7. Frame window 0: 800 x 600 at (0, 0), kind 0, titled mTitle.
+  InstallLauncherWindows(&ScriptWindows::Get());
+  ScriptRect launcherWindow;
+  launcherWindow.mWidth = 800;
+  launcherWindow.mHeight = 600;
+  ScriptWindows::Get().NewFrame(0, state.mTitle, launcherWindow, FrameWindow::kLayered);
 
   // 8. The launcher's hooks: game window creation and destruction, the main
   //    window's message, idle and command handlers, the frame windows'
   //    message and button handlers.
+  FrameWindow::sClickHandler = OnFrameButtonClick;
 
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in
@@ -71,6 +79,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 10. mAbort set by a script: destroy the script manager and leave with
   //     kScriptsAborted (no window shown, no directory touched).
   if (state.mAbort) {
+    // The frames go first: they hold script references on their buttons.
+    FrameWindow::DestroyAll();
     DestroyScriptHost();
     return StartupOutcome::kScriptsAborted;
   }

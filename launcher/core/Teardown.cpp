@@ -2,6 +2,7 @@
 
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/StartupScripts.h"
+#include "ui/frame/FrameWindow.h"
 
 namespace Orvex {
 
@@ -16,7 +17,9 @@ void RunTeardown(LauncherState& state) {
   //    messages (no idle handler, watching frame window 0) until quit; when
   //    frame window 0 is missing, this pump and step 4 are skipped.
 
-  // 4. Destroy frame window 0 (destruction hook, then the window).
+  // 4. Destroy frame window 0 (destruction hook, then the window), and
+  //    the other frame windows with it.
+  FrameWindow::DestroyAll();
 
   // 5. Delete the IM window and the video window objects.
 

@@ -8,8 +8,7 @@ namespace Orvex {
 // The main window's title and border settings that scripts set: title
 // font face (no title text while empty), title colour, border width and
 // border colour (0xRRGGBB, low 24 bits). They belong to the main window
-// record; until that record exists in this program they are kept here,
-// and the script properties read and write them only through MainSkin().
+// record; the script properties read and write them through MainSkin().
 struct MainWindowSkin {
   String mTitleFont;
   _dword mTitleColor = 0;
@@ -17,6 +16,8 @@ struct MainWindowSkin {
   _dword mBorderColor = 0xFFFFFF;
 };
 
+// The main window's settings; without the launcher's windows (the native
+// build) a record of their own.
 MainWindowSkin& MainSkin();
 
 }  // namespace Orvex

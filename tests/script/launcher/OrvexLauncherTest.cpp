@@ -122,6 +122,6 @@ TEST_F(OrvexLauncherTest, AbortIsAMethodOfTheObject) {
   // A method returns its object, so calls chain.
   EXPECT_TRUE(Truth("return _launcher:abort() == _launcher"));
   EXPECT_TRUE(LauncherState::Get().mAbort);
-  // Only methods with a behaviour are registered.
-  EXPECT_EQ(Text("return type(_launcher.resize) .. type(_launcher.onClick)"), u"nilnil");
+  // Every method of the table is registered; a button's member is not.
+  EXPECT_EQ(Text("return type(_launcher.resize) .. type(_launcher.onClick)"), u"functionnil");
 }

@@ -6,7 +6,9 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Orvex::Testing {
@@ -23,6 +25,39 @@ struct ProcessResult {
   DWORD exitCode = 0xFFFFFFFF;
   std::string output;                    // standard output (RunCollectingOutput)
   std::vector<std::wstring> debugTexts;  // one entry per debugger output call (RunUnderDebugger)
+};
+
+// Closes the visible top-level windows of a process as they appear, as a
+// user would who closes the launcher once it shows, until it is dropped.
+class WindowCloser {
+ public:
+  explicit WindowCloser(DWORD processId)
+      : mProcessId(processId), mThread([this] {
+          while (!mStop) {
+            ::EnumWindows(&WindowCloser::CloseIfOurs, reinterpret_cast<LPARAM>(this));
+            ::Sleep(200);
+          }
+        }) {}
+  ~WindowCloser() {
+    mStop = true;
+    mThread.join();
+  }
+  WindowCloser(const WindowCloser&) = delete;
+  WindowCloser& operator=(const WindowCloser&) = delete;
+
+ private:
+  static BOOL CALLBACK CloseIfOurs(HWND window, LPARAM self) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == reinterpret_cast<WindowCloser*>(self)->mProcessId && ::IsWindowVisible(window)) {
+      ::PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+  }
+
+  DWORD mProcessId;
+  std::atomic<bool> mStop{false};
+  std::thread mThread;
 };
 
 inline ProcessResult RunCollectingOutput(std::wstring commandLine) {
@@ -43,6 +78,7 @@ inline ProcessResult RunCollectingOutput(std::wstring commandLine) {
                                     nullptr, nullptr, &startup, &process) != FALSE;
   ::CloseHandle(writeEnd);
   if (result.started) {
+    WindowCloser closer(process.dwProcessId);
     char chunk[4096];
     DWORD got = 0;
     while (::ReadFile(readEnd, chunk, sizeof(chunk), &got, nullptr) && got > 0) result.output.append(chunk, got);
@@ -64,6 +100,7 @@ inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
   result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
                                     nullptr, nullptr, &startup, &process) != FALSE;
   if (!result.started) return result;
+  WindowCloser closer(process.dwProcessId);
   for (bool running = true; running;) {
     DEBUG_EVENT event = {};
     if (!::WaitForDebugEvent(&event, 60000)) break;

@@ -134,10 +134,11 @@ TEST(StartupScriptsProgram, AbortingProgramShowsNoWindow) {
 }
 
 TEST(StartupScriptsProgram, ScriptErrorIsLoggedWithFileAndLineAndStartupGoesOn) {
+  // The launcher without an embedded script reads launcher.lua from here.
   ScriptDirectory directory;
   directory.Write(L"config.lua", "_launcher.title = 'x'\nthis is not lua\n");
   directory.Write(L"launcher.lua", "print('launcher ran', _launcher.title)\n_launcher:abort()\n");
-  const ProcessResult run = RunUnderDebugger(Program("micro-client.exe"));
+  const ProcessResult run = RunUnderDebugger(Program("micro-client-noscript.exe"));
   ASSERT_TRUE(run.started);
   EXPECT_TRUE(Contains(run, L"[LS] config.lua:2:"));
   // The broken chunk did not run at all; launcher.lua still did.
@@ -148,7 +149,7 @@ TEST(StartupScriptsProgram, ScriptErrorIsLoggedWithFileAndLineAndStartupGoesOn) 
   // A run-time error in launcher.lua is logged with its line too.
   directory.Write(L"config.lua", "print('config fine')\n");
   directory.Write(L"launcher.lua", "local t = nil\nprint(t.field)\n");
-  const ProcessResult failing = RunUnderDebugger(Program("micro-client.exe"));
+  const ProcessResult failing = RunUnderDebugger(Program("micro-client-noscript.exe"));
   EXPECT_TRUE(Contains(failing, L"config fine"));
   EXPECT_TRUE(Contains(failing, L"[LS] launcher.lua:2:"));
   EXPECT_EQ(0u, failing.exitCode);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/script/IScriptManager.h"
+#include "script/launcher/LauncherWindows.h"
+
+namespace Orvex {
+
+// Reads a method's arguments in order, each by its kind; a missing one
+// reads as 0, false or "". Texts stay valid until the method returns.
+class ScriptArguments {
+ public:
+  explicit ScriptArguments(IScriptManager& scripts) : mScripts(scripts) {}
+
+  _long Int() { return mScripts.GetArgInt32(mNext++); }
+  _word Word() { return mScripts.GetArgUInt16(mNext++); }
+  _dword Dword() { return mScripts.GetArgUInt32(mNext++); }
+  _bool Bool() { return mScripts.GetArgBool(mNext++); }
+  StringPtr Text() { return mScripts.GetArgString(mNext++); }
+
+  // x, y, w, h.
+  ScriptRect Rect() {
+    ScriptRect rect;
+    rect.mX = Int();
+    rect.mY = Int();
+    rect.mWidth = Int();
+    rect.mHeight = Int();
+    return rect;
+  }
+  // normal, hover, pressed.
+  ScriptImages Images() {
+    ScriptImages images;
+    images.mNormal = Text();
+    images.mHover = Text();
+    images.mPressed = Text();
+    return images;
+  }
+
+  // Reads arguments by a list of kinds: i int, w word, d dword, b bool,
+  // s string.
+  void Skip(const _chara* kinds);
+
+ private:
+  IScriptManager& mScripts;
+  _dword mNext = 0;
+};
+
+}  // namespace Orvex

@@ -1,0 +1,32 @@
+#include "ui/controls/HotkeyBoxControl.h"
+
+#include <commctrl.h>
+
+namespace Orvex {
+
+HotkeyBoxControl HotkeyBoxControl::Create(HWND frame, _long id, const RECT& rect, StringPtr font, _dword color,
+                                          _long size, _dword background, _dword key) {
+  INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_HOTKEY_CLASS};
+  ::InitCommonControlsEx(&classes);
+  HotkeyBoxControl box;
+  box.mId = id;
+  box.mRect = rect;
+  box.mFont = font.Str();
+  box.mColor = color;
+  box.mSize = size;
+  box.mBackground = background;
+  box.mParent = frame;
+  box.CreateWindowOf(HOTKEY_CLASSW, L"ORVEXHOTKEYBOX", WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE);
+  box.SetKey(key);
+  return box;
+}
+
+void HotkeyBoxControl::SetKey(_dword key) const {
+  if (mControl) ::SendMessageW(mControl.Get(), HKM_SETHOTKEY, WPARAM(key), 0);
+}
+
+_dword HotkeyBoxControl::Key() const {
+  return mControl ? _dword(::SendMessageW(mControl.Get(), HKM_GETHOTKEY, 0, 0)) : 0;
+}
+
+}  // namespace Orvex

@@ -1,0 +1,46 @@
+#include "ui/controls/SkinImage.h"
+
+#include <cstring>
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/platform/ProgramResource.h"
+#include "engine/platform/win32/ComPtr.h"
+
+namespace Orvex {
+
+namespace {
+
+// The resource bytes in a movable memory block that the stream frees.
+ComPtr<IStream> StreamOver(const NamedByteBuffer& bytes) {
+  ComPtr<IStream> stream;
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.Size());
+  if (block == nullptr) return stream;
+  void* target = ::GlobalLock(block);
+  if (target != nullptr) std::memcpy(target, bytes.Data(), bytes.Size());
+  ::GlobalUnlock(block);
+  if (target == nullptr || FAILED(::CreateStreamOnHGlobal(block, TRUE, stream.Put()))) ::GlobalFree(block);
+  return stream;
+}
+
+}  // namespace
+
+SkinImage LoadSkinImage(StringPtr name) {
+  NamedByteBuffer bytes;
+  if (!LoadProgramResource(_null, name, bytes)) return nullptr;
+  ComPtr<IStream> stream = StreamOver(bytes);
+  if (!stream) return nullptr;
+  // The decoder reads its stream lazily: the pixels are copied into an
+  // image that needs no stream (and draws fastest premultiplied).
+  Gdiplus::Bitmap decoded(stream.Get());
+  if (decoded.GetLastStatus() != Gdiplus::Ok || decoded.GetWidth() == 0 || decoded.GetHeight() == 0) return nullptr;
+  const INT width = INT(decoded.GetWidth());
+  const INT height = INT(decoded.GetHeight());
+  SkinImage image(new Gdiplus::Bitmap(width, height, PixelFormat32bppPARGB));
+  if (image->GetLastStatus() != Gdiplus::Ok) return nullptr;
+  Gdiplus::Graphics graphics(image.get());
+  graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+  if (graphics.DrawImage(&decoded, 0, 0, width, height) != Gdiplus::Ok) return nullptr;
+  return image;
+}
+
+}  // namespace Orvex

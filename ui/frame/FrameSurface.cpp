@@ -1,0 +1,48 @@
+#include "ui/frame/FrameSurface.h"
+
+#include <cstring>
+
+namespace Orvex {
+
+bool FrameSurface::Prepare(_long width, _long height) {
+  if (width <= 0 || height <= 0) return false;
+  if (mBits == nullptr || width != mWidth || height != mHeight) {
+    // The old picture goes first: the GDI+ image and the selection use it.
+    mImage.reset();
+    mSelection.reset();
+    mBitmap.Reset();
+    mBits = nullptr;
+    if (!mDc) mDc.Reset(::CreateCompatibleDC(nullptr));
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    mBitmap.Reset(::CreateDIBSection(mDc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!mBitmap || bits == nullptr) return false;
+    mBits = static_cast<_dword*>(bits);
+    mWidth = width;
+    mHeight = height;
+    mSelection.reset(new Selection(mDc.Get(), mBitmap.Get()));
+    mImage.reset(new Gdiplus::Bitmap(INT(width), INT(height), INT(width * 4), PixelFormat32bppPARGB,
+                                     static_cast<BYTE*>(bits)));
+  }
+  return true;
+}
+
+void FrameSurface::Clear() {
+  if (mBits == nullptr) return;
+  ::GdiFlush();
+  std::memset(mBits, 0, size_t(mWidth) * size_t(mHeight) * 4);
+}
+
+_dword FrameSurface::Pixel(_long x, _long y) const {
+  if (mBits == nullptr || x < 0 || y < 0 || x >= mWidth || y >= mHeight) return 0;
+  ::GdiFlush();
+  return mBits[size_t(y) * size_t(mWidth) + size_t(x)];
+}
+
+}  // namespace Orvex

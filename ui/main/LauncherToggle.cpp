@@ -1,0 +1,51 @@
+#include "ui/main/LauncherToggle.h"
+
+#include "engine/platform/win32/HotKey.h"
+#include "engine/platform/win32/TrayIcon.h"
+#include "launcher/core/LauncherState.h"
+#include "ui/frame/FrameWindow.h"
+#include "ui/main/MainWindow.h"
+
+namespace Orvex {
+
+namespace {
+
+bool Visible(HWND window) { return window != nullptr && ::IsWindowVisible(window); }
+
+}  // namespace
+
+void ToggleLauncher(_bool byBossKey) {
+  FrameWindow* launcher = FrameWindow::Find(0);
+  if (launcher != nullptr && Visible(launcher->Handle())) return;
+  HWND main = MainWindow::Get().Handle();
+  if (main == nullptr) return;
+  if (Visible(main)) {
+    if (byBossKey) TrayIcon::Remove(main);
+    ::ShowWindow(main, SW_HIDE);
+    for (_long id = 1; id < _long(_FRAME_COUNT); ++id) {
+      FrameWindow* frame = FrameWindow::Find(id);
+      if (frame != nullptr && frame->Handle() != nullptr) ::ShowWindow(frame->Handle(), SW_HIDE);
+    }
+    return;
+  }
+  if (byBossKey) TrayIcon::Add(main, LauncherState::Get().mTitle);
+  ::ShowWindow(main, SW_SHOW);
+  ::UpdateWindow(main);
+  if (::IsIconic(main)) ::ShowWindow(main, SW_RESTORE);
+}
+
+_bool RegisterBossKey(HWND window, _dword key) { return HotKey::Set(window, key); }
+
+_bool HandleTrayAndBossKey(const WindowMessage& message) {
+  if (message.mMessage == _WM_TRAY_ICON) {
+    if (message.mFirst == 0 && LOWORD(message.mSecond) == WM_LBUTTONDOWN) ToggleLauncher(_false);
+    return _true;
+  }
+  if (message.mMessage == WM_HOTKEY) {
+    ToggleLauncher(_true);
+    return _true;
+  }
+  return _false;
+}
+
+}  // namespace Orvex
