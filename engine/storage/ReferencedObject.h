@@ -22,12 +22,13 @@ class ReferencedObject {
   // object was destroyed.
   template <typename T>
   static _bool Release(T*& object) {
-    ReferencedObject* self = object;
+    T* held = object;
     object = _null;
-    if (self == _null) return _false;
-    if (self->mReferenceCount > 0) --self->mReferenceCount;
-    if (self->mReferenceCount != 0) return _false;
-    delete self;
+    if (held == _null) return _false;
+    ReferencedObject* counted = held;
+    if (counted->mReferenceCount > 0) --counted->mReferenceCount;
+    if (counted->mReferenceCount != 0) return _false;
+    delete held;  // through the object's own type, whose destructor is virtual
     return _true;
   }
 

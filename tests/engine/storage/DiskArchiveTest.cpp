@@ -45,10 +45,12 @@ TEST(DiskArchive, ItemsAreFiles) {
   EXPECT_TRUE(WriteText(archive, u"sub/a.txt", "beta"));
   EXPECT_EQ("beta", dir.Get("new/dir/sub/a.txt"));
   EXPECT_FALSE(dir.IsFile("new/dir/sub/a.txt.tmp"));
-  HeldStream stream(archive.OpenStream(u"sub\\x\\..\\a.txt"));
-  ASSERT_TRUE(stream);
-  EXPECT_EQ(u"mount\\sub\\a.txt", Testing::Text(stream->GetName()));
-  EXPECT_EQ(kZeroDigest, stream->GetChecksum());
+  {
+    HeldStream stream(archive.OpenStream(u"sub\\x\\..\\a.txt"));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(u"mount\\sub\\a.txt", Testing::Text(stream->GetName()));
+    EXPECT_EQ(kZeroDigest, stream->GetChecksum());
+  }  // Windows deletes no file while it is open
   _dword length = 0;
   Digest checksum = kZeroDigest;
   ASSERT_TRUE(archive.GetItemInfo(u"sub/a.txt", length, checksum));

@@ -113,9 +113,15 @@ TEST(HashArchiveCrash, KilledWritersLoseNothing) {
   State state;  // after every finished operation
   for (int round = 0; round < 30; ++round) {
     Testing::TestChild writer;
+    const size_t journalBefore = dir.Get("journal").size();
     ASSERT_TRUE(writer.Start("DISABLED_HashArchiveCrashChild.WritesUntilKilled", kDirVariable,
                              dir.Root().string()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(150 + random() % 400));
+    // Once the writer is under way (its start takes long under Wine), it
+    // is stopped at a random moment.
+    for (int waited = 0; waited < 20000 && dir.Get("journal").size() == journalBefore; waited += 5) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
     kills += writer.Kill() ? 1 : 0;
 
     const long last = LastFinished(dir.Get("journal"));

@@ -322,20 +322,23 @@ TEST(ResourceManager, MountLines) {
   EXPECT_EQ(1u, log.error.Count(u"[RM] Open hash archive failed : " + dir.Path("none.pak") + u" => h2"));
   EXPECT_EQ(nullptr, manager->OpenDiskArchive(u"d2", P(dir.Path("none")), u"", nullptr));
   EXPECT_EQ(1u, log.error.Count(u"[RM] Open disk archive failed : d2, " + dir.Path("none") + u", "));
-  EXPECT_NE(nullptr, manager->CreateLayeredHashArchive(u"l", P(dir.Path("top.pak")), P(dir.Path("a.pak")), 64, 0, 0));
+  IDataArchive* layered =
+      manager->CreateLayeredHashArchive(u"l", P(dir.Path("top.pak")), P(dir.Path("a.pak")), 64, 0, 0);
+  EXPECT_NE(nullptr, layered);
   EXPECT_EQ(1u, log.trace.Count(u"[RM] Create hash archive successful : " + dir.Path("top.pak") + u", " +
                                 dir.Path("a.pak") + u", l"));
+  manager->UnmountArchive(layered);  // Windows opens a file for writing once at a time
   EXPECT_NE(nullptr, manager->OpenLayeredHashArchive(u"l2", P(dir.Path("top.pak")), P(dir.Path("a.pak")), 0, 0, 0, 0));
   EXPECT_EQ(nullptr, manager->OpenMemoryArchive(u"m", u"png", "\5\0\0\0", 4));
   EXPECT_EQ(1u, log.error.Count(u"[RM] Open memory archive failed : m, png"));
   EXPECT_EQ(nullptr, manager->OpenZipArchive(u"z", u"", P(dir.Path("none.zip"))));
   EXPECT_EQ(nullptr, manager->OpenZipArchiveFromMemory(u"z", u"", "PK", 2));
-  EXPECT_EQ(4u, manager->GetArchiveCount());
+  EXPECT_EQ(3u, manager->GetArchiveCount());
   MemArchive foreign(nullptr, u"", u"");
   IDataArchive* pointer = &foreign;
   manager->UnmountArchive(pointer);  // not mounted: left alone
   EXPECT_EQ(nullptr, pointer);
-  EXPECT_EQ(4u, manager->GetArchiveCount());
+  EXPECT_EQ(3u, manager->GetArchiveCount());
   manager->UnmountAll();
   EXPECT_EQ(0u, manager->GetArchiveCount());
 }
