@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "IdleBudget.h"
 #include "engine/platform/win32/MessageLoop.h"
 #include "ui/controls/SkinImage.h"
 #include "ui/main/MainWindow.h"
@@ -17,50 +18,40 @@ using namespace Orvex;
 
 namespace {
 
-_dword gBudgetMs = 10000;
-_dword gSpentMs = 0;
-_dword gRounds = 0;
+OrvexBench::IdleBudget gBudget;
 
 _bool CountingIdle(_dword elapsed) {
-  gSpentMs += elapsed;
-  ++gRounds;
   MainWindow::Get().FlashTick();
-  return gSpentMs < gBudgetMs;
-}
-
-int Fail(const char* why) {
-  std::printf("error %s\n", why);
-  std::fflush(stdout);
-  return 1;
+  return gBudget.Count(elapsed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3 || std::strcmp(argv[1], "background") != 0) {
-    return Fail("usage: orvex_main_idle_bench background <seconds>");
+    return OrvexBench::Fail("usage: orvex_main_idle_bench background <seconds>");
   }
-  gBudgetMs = static_cast<_dword>(std::atoi(argv[2])) * 1000;
+  gBudget.mBudgetMs = static_cast<_dword>(std::atoi(argv[2])) * 1000;
 
   MainWindow& main = MainWindow::Get();
   main.mTitleLeft = LoadSkinImage(u"title_left.png");
   main.mTitleMiddle = LoadSkinImage(u"title_mid.png");
   main.mTitleRight = LoadSkinImage(u"title_right.png");
   main.mSkin.mBorderWidth = 2;
-  if (!main.HasCustomTitleBar()) return Fail("no skin");
-  if (!main.Create(100, 100, 800, 600, u"Orvex main idle bench", 0x71)) return Fail("no window");
+  if (!main.HasCustomTitleBar()) return OrvexBench::Fail("no skin");
+  if (!main.Create(100, 100, 800, 600, u"Orvex main idle bench", 0x71)) return OrvexBench::Fail("no window");
   ::ShowWindow(main.Handle(), SW_SHOW);
   HWND other = ::CreateWindowExW(0, L"STATIC", L"foreground", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                                  nullptr, nullptr);
   ::SetForegroundWindow(other);
-  if (::GetForegroundWindow() == main.Handle()) return Fail("the main window is not in the background");
+  if (::GetForegroundWindow() == main.Handle()) return OrvexBench::Fail("the main window is not in the background");
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
 
   std::printf("ready\n");
   std::fflush(stdout);
   MessageLoop::Run(main.Handle(), &CountingIdle, _false);
-  std::printf("done rounds=%lu\n", static_cast<unsigned long>(gRounds));
+  std::printf("done rounds=%lu\n", static_cast<unsigned long>(gBudget.mRounds));
   std::fflush(stdout);
 
   char line[16];

@@ -11,49 +11,42 @@
 #include <cstring>
 
 #include "engine/platform/win32/EngineWindow.h"
+#include "IdleBudget.h"
 #include "engine/platform/win32/MessageLoop.h"
 
 using namespace Orvex;
 
 namespace {
 
-_dword gBudgetMs = 10000;
-_dword gSpentMs = 0;
-_dword gRounds = 0;
+OrvexBench::IdleBudget gBudget;
 
 _bool CountingIdle(_dword elapsed) {
-  gSpentMs += elapsed;
-  ++gRounds;
-  return gSpentMs < gBudgetMs;
-}
-
-int Fail(const char* why) {
-  std::printf("error %s\n", why);
-  std::fflush(stdout);
-  return 1;
+  return gBudget.Count(elapsed);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: orvex_loop_bench <minimised|background|wait> <seconds>");
+  if (argc < 3) return OrvexBench::Fail("usage: orvex_loop_bench <minimised|background|wait> <seconds>");
   const char* mode = argv[1];
-  gBudgetMs = static_cast<_dword>(std::atoi(argv[2])) * 1000;
+  gBudget.mBudgetMs = static_cast<_dword>(std::atoi(argv[2])) * 1000;
 
   EngineWindow window;
-  if (!window.Create(640, 480, 100, 100, u"Orvex loop bench", nullptr)) return Fail("no window");
+  if (!window.Create(640, 480, 100, 100, u"Orvex loop bench", nullptr)) return OrvexBench::Fail("no window");
   HWND handle = window.Handle();
   HWND other = nullptr;
   if (std::strcmp(mode, "minimised") == 0) {
     ::ShowWindow(handle, SW_MINIMIZE);
-    if (!::IsIconic(handle)) return Fail("the window is not minimised");
+    if (!::IsIconic(handle)) return OrvexBench::Fail("the window is not minimised");
   } else if (std::strcmp(mode, "background") == 0) {
     other = ::CreateWindowExW(0, L"STATIC", L"foreground", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
                               nullptr, nullptr);
     ::SetForegroundWindow(other);
-    if (::IsIconic(handle) || ::GetForegroundWindow() == handle) return Fail("the window is not in the background");
+    if (::IsIconic(handle) || ::GetForegroundWindow() == handle) {
+      return OrvexBench::Fail("the window is not in the background");
+    }
   } else if (std::strcmp(mode, "wait") != 0) {
-    return Fail("unknown mode");
+    return OrvexBench::Fail("unknown mode");
   }
   // Let creation and activation messages settle before the measured part.
   MSG message;
@@ -62,11 +55,11 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
   if (std::strcmp(mode, "wait") == 0) {
-    ::Sleep(gBudgetMs);
+    ::Sleep(gBudget.mBudgetMs);
   } else {
     MessageLoop::Run(handle, &CountingIdle, _false);
   }
-  std::printf("done rounds=%lu\n", static_cast<unsigned long>(gRounds));
+  std::printf("done rounds=%lu\n", static_cast<unsigned long>(gBudget.mRounds));
   std::fflush(stdout);
 
   char line[16];

@@ -31,19 +31,13 @@ _dword Resize(IScriptManager& scripts, ScriptObject*) {
   return scripts.Return();
 }
 
-_dword SetBackground(IScriptManager& scripts, ScriptObject*) {
+// setBackground and setupRegion: a resource name, then the window.
+template <_bool (LauncherWindows::*Apply)(StringPtr, _dword)>
+_dword ApplyResource(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
-  const StringPtr image = args.Text();
+  const StringPtr name = args.Text();
   const _dword win = args.Dword();
-  if (Windows() != _null) Windows()->SetFrameBackground(image, win);
-  return scripts.Return();
-}
-
-_dword SetupRegion(IScriptManager& scripts, ScriptObject*) {
-  ScriptArguments args(scripts);
-  const StringPtr region = args.Text();
-  const _dword win = args.Dword();
-  if (Windows() != _null) Windows()->SetFrameRegion(region, win);
+  if (Windows() != _null) (Windows()->*Apply)(name, win);
   return scripts.Return();
 }
 
@@ -133,8 +127,8 @@ _dword AddListControl(IScriptManager& scripts, ScriptObject*) {
 const NamedMethod kFrameMethods[] = {
     {"newFrameWin", NewFrameWin},
     {"resize", Resize},
-    {"setBackground", SetBackground},
-    {"setupRegion", SetupRegion},
+    {"setBackground", ApplyResource<&LauncherWindows::SetFrameBackground>},
+    {"setupRegion", ApplyResource<&LauncherWindows::SetFrameRegion>},
     {"addCloseButton", AddWindowButton<0>},
     {"addMinimizeButton", AddWindowButton<1>},
     {"addComboBox", AddListControl<_false>},

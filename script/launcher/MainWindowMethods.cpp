@@ -129,6 +129,15 @@ void AddCustomItem(_bool right, const ScriptTitleItem& item) {
   if (Windows() != _null) Windows()->AddTitleItem(_false, right, item);
 }
 
+// right, order, normal, hover, pressed: how most custom menus' arguments
+// begin. Answers right.
+_bool ReadMenuHead(ScriptArguments& args, ScriptTitleItem& item) {
+  const _bool right = args.Bool();
+  item.mOrder = args.Word();
+  item.mImages = args.Images();
+  return right;
+}
+
 // The argument lists differ per item; each reads its own in order.
 _dword AddCustomURLMenu(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
@@ -153,9 +162,7 @@ _dword AddCustomFixedMenu(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
   ScriptTitleItem item;
   item.mId = Id;
-  const _bool right = args.Bool();
-  item.mOrder = args.Word();
-  item.mImages = args.Images();
+  const _bool right = ReadMenuHead(args, item);
   item.mText = args.Text();
   if (HasTextY) item.mTextY = _long(args.Dword());
   if (HasBlur) item.mBlur = args.Text();
@@ -168,9 +175,7 @@ _dword AddCustomUserMenu(IScriptManager& scripts, ScriptObject*) {
   ScriptTitleItem item;
   item.mId = kUserCommand;
   item.mVisibility = kHidden;
-  const _bool right = args.Bool();
-  item.mOrder = args.Word();
-  item.mImages = args.Images();
+  const _bool right = ReadMenuHead(args, item);
   item.mText = args.Text();
   CustomMenuKeys& keys = LauncherState::Get().mCustomMenuKeys;
   keys.mUserNameField = args.Text().Str();
@@ -186,9 +191,7 @@ _dword AddCustomDropDownMenu(IScriptManager& scripts, ScriptObject*) {
   ScriptTitleItem item;
   item.mId = kDropDownCommand;
   item.mVisibility = kHidden;
-  const _bool right = args.Bool();
-  item.mOrder = args.Word();
-  item.mImages = args.Images();
+  const _bool right = ReadMenuHead(args, item);
   CustomMenuKeys& keys = LauncherState::Get().mCustomMenuKeys;
   keys.mServerKey = args.Text().Str();
   keys.mServerNameKey = args.Text().Str();
@@ -203,9 +206,7 @@ _dword AddCustomIMMenu(IScriptManager& scripts, ScriptObject*) {
   ScriptTitleItem item;
   item.mId = kIMCommand;
   item.mVisibility = kHidden;
-  const _bool right = args.Bool();
-  item.mOrder = args.Word();
-  item.mImages = args.Images();
+  const _bool right = ReadMenuHead(args, item);
   item.mText = args.Text();
   CustomMenuKeys& keys = LauncherState::Get().mCustomMenuKeys;
   keys.mIMKey1 = args.Text().Str();

@@ -7,14 +7,8 @@ namespace Orvex {
 ComboBoxControl ComboBoxControl::Create(HWND frame, _long id, const RECT& rect, StringPtr font, _dword color,
                                         _long size, _dword background) {
   ComboBoxControl box;
-  box.mId = id;
-  box.mRect = rect;
-  box.mFont = font.Str();
-  box.mColor = color;
-  box.mSize = size;
-  box.mBackground = background;
-  box.mParent = frame;
-  box.CreateWindowOf(L"ComboBox", L"ORVEXCOMBOBOX", 0, WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST);
+  box.CreateWindowOf(frame, id, rect, font, color, size, background, L"ComboBox", L"ORVEXCOMBOBOX", 0,
+                     WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST);
   if (box.mControl) {
     // The selection field (-1) and the list items get the font's height.
     ::SendMessageW(box.mControl.Get(), CB_SETITEMHEIGHT, WPARAM(-1), size);

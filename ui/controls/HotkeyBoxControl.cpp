@@ -9,14 +9,8 @@ HotkeyBoxControl HotkeyBoxControl::Create(HWND frame, _long id, const RECT& rect
   INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_HOTKEY_CLASS};
   ::InitCommonControlsEx(&classes);
   HotkeyBoxControl box;
-  box.mId = id;
-  box.mRect = rect;
-  box.mFont = font.Str();
-  box.mColor = color;
-  box.mSize = size;
-  box.mBackground = background;
-  box.mParent = frame;
-  box.CreateWindowOf(HOTKEY_CLASSW, L"ORVEXHOTKEYBOX", WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE);
+  box.CreateWindowOf(frame, id, rect, font, color, size, background, HOTKEY_CLASSW, L"ORVEXHOTKEYBOX",
+                     WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE);
   box.SetKey(key);
   return box;
 }

@@ -23,9 +23,11 @@ struct ListControlStyle {
   UniqueFont mFontHandle;
   UniqueWindow mControl;
 
-  // A child window of the class with the text and styles, given the font
-  // of the face (at most 31 units) and height mSize.
-  void CreateWindowOf(const wchar_t* className, const wchar_t* text, DWORD exStyle, DWORD style);
+  // Takes the settings, then makes a child window of the frame of the
+  // class with the text and styles, given the font of the face (at most 31
+  // units) and height size.
+  void CreateWindowOf(HWND frame, _long id, const RECT& rect, StringPtr font, _dword color, _long size,
+                      _dword background, const wchar_t* className, const wchar_t* text, DWORD exStyle, DWORD style);
 };
 
 }  // namespace Orvex

@@ -6,6 +6,7 @@
 #include "launcher/core/LauncherState.h"
 #include "script/launcher/OrvexLauncherButton.h"
 #include "ui/controls/SkinImage.h"
+#include "ui/controls/WindowClass.h"
 
 namespace Orvex {
 
@@ -13,18 +14,6 @@ FrameWindow::MessageHook FrameWindow::sMessageHook = nullptr;
 FrameWindow::ClickHandler FrameWindow::sClickHandler = nullptr;
 
 namespace {
-
-_bool EnsureFrameClass(HINSTANCE instance) {
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &FrameWindow::WindowProcedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = ::LoadIconW(nullptr, IDI_WINLOGO);
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = Wide(FrameWindow::ClassName());
-  return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
 
 void StyleOfKind(_long kind, DWORD& style, DWORD& exStyle) {
   style = 0;
@@ -67,7 +56,7 @@ FrameWindow* FrameWindow::FindByWindow(HWND window) {
 _bool FrameWindow::Create(_long width, _long height, StringPtr title, _long x, _long y, _long kind) {
   if (mId < 0 || mId >= _long(_FRAME_COUNT) || Find(mId) != nullptr) return _false;
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (!EnsureFrameClass(instance)) return _false;
+  if (!RegisterLauncherWindowClass(ClassName(), &FrameWindow::WindowProcedure)) return _false;
   DWORD style = 0;
   DWORD exStyle = 0;
   StyleOfKind(kind, style, exStyle);

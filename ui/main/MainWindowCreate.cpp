@@ -3,6 +3,7 @@
 #include "engine/common/MainThread.h"
 #include "engine/common/Print.h"
 #include "engine/platform/win32/WideText.h"
+#include "ui/controls/WindowClass.h"
 #include "ui/main/MainWindow.h"
 
 namespace Orvex {
@@ -19,26 +20,14 @@ const _dword kMinimiseBox = 0x40;
 const _dword kNoSizingFrame = 0x80;
 const _dword kStartMaximised = 0x100;
 
-// The class is the engine window's: the main window registers it first,
-// with its own procedure, and the game window later finds it registered.
-_bool EnsureMainClass(HINSTANCE instance) {
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = &MainWindow::WindowProcedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = ::LoadIconW(nullptr, IDI_WINLOGO);
-  windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = Wide(EngineWindow::ClassName());
-  return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 }  // namespace
 
 _bool MainWindow::Create(_long x, _long y, _long width, _long height, StringPtr title, _dword style) {
   SetMainThread();
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  if (mHandle != nullptr || !EnsureMainClass(instance)) return _false;
+  // The class is the engine window's: the main window registers it first,
+  // with its own procedure, and the game window later finds it registered.
+  if (mHandle != nullptr || !RegisterLauncherWindowClass(ClassName(), &MainWindow::WindowProcedure)) return _false;
   DWORD windowStyle = 0;
   DWORD exStyle = 0;
   RECT outer = {0, 0, width, height};

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -56,19 +57,14 @@ class FrameWindowTest : public LauncherScriptTest {
       return Pixel{x < 0 || y < 0 || x >= mWidth || y >= mHeight ? 0 : mPixels[size_t(y) * mWidth + x]};
     }
   };
-  static Picture Capture(FrameWindow& frame) {
+  // A window-sized 32-bit picture that draw fills through a memory context.
+  static Picture CaptureWith(HWND window, const std::function<void(HDC memory, int width, int height)>& draw) {
     Picture picture;
     RECT outer;
-    ::GetWindowRect(frame.Handle(), &outer);
+    ::GetWindowRect(window, &outer);
     picture.mWidth = outer.right - outer.left;
     picture.mHeight = outer.bottom - outer.top;
     picture.mPixels.resize(size_t(picture.mWidth) * picture.mHeight);
-    if (frame.Kind() == FrameWindow::kLayered) {
-      for (int y = 0; y < picture.mHeight; ++y) {
-        for (int x = 0; x < picture.mWidth; ++x) picture.mPixels[size_t(y) * picture.mWidth + x] = frame.Surface().Pixel(x, y);
-      }
-      return picture;
-    }
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = picture.mWidth;
@@ -79,13 +75,26 @@ class FrameWindowTest : public LauncherScriptTest {
     HDC memory = ::CreateCompatibleDC(nullptr);
     HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::PrintWindow(frame.Handle(), memory, 0);
+    draw(memory, picture.mWidth, picture.mHeight);
     ::GdiFlush();
     const _dword* source = static_cast<const _dword*>(bits);
     for (size_t i = 0; i < picture.mPixels.size(); ++i) picture.mPixels[i] = 0xFF000000u | (source[i] & 0xFFFFFF);
     ::SelectObject(memory, old);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
+    return picture;
+  }
+  static Picture Capture(FrameWindow& frame) {
+    if (frame.Kind() != FrameWindow::kLayered) {
+      return CaptureWith(frame.Handle(), [&](HDC memory, int, int) { ::PrintWindow(frame.Handle(), memory, 0); });
+    }
+    Picture picture;
+    picture.mWidth = frame.Surface().Width();
+    picture.mHeight = frame.Surface().Height();
+    picture.mPixels.resize(size_t(picture.mWidth) * picture.mHeight);
+    for (int y = 0; y < picture.mHeight; ++y) {
+      for (int x = 0; x < picture.mWidth; ++x) picture.mPixels[size_t(y) * picture.mWidth + x] = frame.Surface().Pixel(x, y);
+    }
     return picture;
   }
   static Pixel At(FrameWindow& frame, _long x, _long y) { return Capture(frame).At(x, y); }

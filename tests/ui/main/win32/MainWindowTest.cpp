@@ -72,32 +72,11 @@ class MainWindowTest : public FrameWindowTest {
 
   // The window's pixels, non-client area included, from its own context.
   static Picture CaptureWindow(HWND window) {
-    Picture picture;
-    RECT outer;
-    ::GetWindowRect(window, &outer);
-    picture.mWidth = outer.right - outer.left;
-    picture.mHeight = outer.bottom - outer.top;
-    picture.mPixels.resize(size_t(picture.mWidth) * picture.mHeight);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = picture.mWidth;
-    info.bmiHeader.biHeight = -picture.mHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC source = ::GetWindowDC(window);
-    HDC memory = ::CreateCompatibleDC(source);
-    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, picture.mWidth, picture.mHeight, source, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    const _dword* pixels = static_cast<const _dword*>(bits);
-    for (size_t i = 0; i < picture.mPixels.size(); ++i) picture.mPixels[i] = 0xFF000000u | (pixels[i] & 0xFFFFFF);
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(window, source);
-    return picture;
+    return CaptureWith(window, [&](HDC memory, int width, int height) {
+      HDC source = ::GetWindowDC(window);
+      ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+      ::ReleaseDC(window, source);
+    });
   }
 
   static const TitleBarItem& Item(const std::vector<TitleBarItem>& group, _long id) {
