@@ -22,9 +22,16 @@ inline DWORD GdiObjectCount() {
 inline DWORD UserObjectCount() {
   const DWORD counted = ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS);
   if (counted != 0) return counted;
+  // Window handles are shared between processes: only this one's count.
   DWORD live = 0;
   for (ULONG_PTR value = 2; value < 0x10000; value += 2) {
-    if (::IsWindow(reinterpret_cast<HWND>(value)) || ::IsMenu(reinterpret_cast<HMENU>(value))) ++live;
+    HWND window = reinterpret_cast<HWND>(value);
+    DWORD owner = 0;
+    if (::IsWindow(window) && ::GetWindowThreadProcessId(window, &owner) != 0 && owner == ::GetCurrentProcessId()) {
+      ++live;
+    } else if (::IsMenu(reinterpret_cast<HMENU>(value))) {
+      ++live;
+    }
   }
   return live;
 }
