@@ -17,10 +17,12 @@ _long ManifestNumber(StringPtr text) {
   return negative ? _long(0u - value) : _long(value);
 }
 
+// '*' stands for "no name" in the text form, so a name holding it would
+// not read back as itself (no file name holds one anyway).
 _bool IsManifestName(StringPtr name) {
   const String text(name);
   if (text.IsEmpty() || text.Length() > kManifestNameLimit || text.IndexOf(u'|') >= 0 || text.IndexOf(u'\r') >= 0 ||
-      text.IndexOf(u'\n') >= 0) {
+      text.IndexOf(u'\n') >= 0 || text.IndexOf(u'*') >= 0) {
     PrintTraceAndError(u"[RM] Refused manifest name : %ls", name.Str());
     return _false;
   }
