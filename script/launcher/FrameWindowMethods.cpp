@@ -72,11 +72,7 @@ _dword AddLabel(IScriptManager& scripts, ScriptObject*) {
   const _dword id = args.Dword();
   const ScriptRect rect = args.Rect();
   const StringPtr text = args.Text();
-  ScriptTextStyle style;
-  style.mFont = args.Text();
-  style.mColor = args.Dword();
-  style.mSize = args.Dword();
-  style.mAlign = args.Dword();
+  const ScriptTextStyle style = args.TextStyle();
   const _dword win = args.Dword();
   if (Windows() != _null) Windows()->AddLabel(id, rect, text, style, win);
   return scripts.Return();
@@ -86,11 +82,7 @@ _dword AddProgressBar(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
   const _dword id = args.Dword();
   const ScriptRect rect = args.Rect();
-  ScriptTextStyle style;
-  style.mFont = args.Text();
-  style.mColor = args.Dword();
-  style.mSize = args.Dword();
-  style.mAlign = args.Dword();
+  const ScriptTextStyle style = args.TextStyle();
   const StringPtr filled = args.Text();
   const StringPtr empty = args.Text();
   const _dword win = args.Dword();

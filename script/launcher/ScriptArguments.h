@@ -34,6 +34,15 @@ class ScriptArguments {
     images.mPressed = Text();
     return images;
   }
+  // font, color, size, align.
+  ScriptTextStyle TextStyle() {
+    ScriptTextStyle style;
+    style.mFont = Text();
+    style.mColor = Dword();
+    style.mSize = Dword();
+    style.mAlign = Dword();
+    return style;
+  }
 
   // Reads arguments by a list of kinds: i int, w word, d dword, b bool,
   // s string.
