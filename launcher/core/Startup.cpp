@@ -12,6 +12,7 @@
 #include "launcher/core/LoopState.h"
 #include "launcher/core/FrameButtonClicks.h"
 #include "launcher/core/StartupScripts.h"
+#include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/ScriptWindows.h"
 
@@ -61,6 +62,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
 
   // 7. Frame window 0: 800 x 600 at (0, 0), kind 0, titled mTitle.
   InstallLauncherWindows(&ScriptWindows::Get());
+  InstallLauncherDesktop(&ScriptDesktop::Get());
   ScriptRect launcherWindow;
   launcherWindow.mWidth = 800;
   launcherWindow.mHeight = 600;

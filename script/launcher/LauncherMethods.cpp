@@ -17,12 +17,6 @@ namespace Orvex {
 
 namespace {
 
-// abort: when the scripts have run, the launcher ends without opening any window.
-_dword Abort(IScriptManager& scripts, ScriptObject*) {
-  LauncherState::Get().mAbort = _true;
-  return scripts.Return();
-}
-
 // name; argument kinds of a method without action yet (i int, w word,
 // d dword, b bool, s string); its result: 0 none, 's' text, 'b' boolean.
 struct MethodEntry {
@@ -122,8 +116,8 @@ constexpr std::array<ScriptFunction, sizeof...(Index)> ReadOnlyMethods(std::inde
 constexpr std::array<ScriptFunction, kMethodCount> kReadOnly = ReadOnlyMethods(std::make_index_sequence<kMethodCount>());
 
 ScriptFunction WorkingMethod(const _chara* name) {
-  if (std::strcmp(name, "abort") == 0) return Abort;
-  ScriptFunction function = FindFrameWindowMethod(name);
+  ScriptFunction function = FindDeliveryMethod(name);
+  if (function == _null) function = FindFrameWindowMethod(name);
   if (function == _null) function = FindMainWindowMethod(name);
   if (function == _null) function = FindLayoutMethod(name);
   return function;
