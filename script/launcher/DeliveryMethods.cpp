@@ -73,15 +73,12 @@ _dword SetLoader(IScriptManager& scripts, ScriptObject*) {
   const _bool useNow = args.Bool();
   if (name.IsEmpty()) return scripts.Return();
   LauncherState& state = LauncherState::Get();
-  String folder = DataDirectory();
-  if (state.mUseCurrentPath) {
-    folder = InFolder(folder, u"data");
-    MakeDirectory(folder);
-  }
+  const String folder = state.mUseCurrentPath ? InFolder(DataDirectory(), u"data") : DataDirectory();
   const String target = InFolder(folder, PathFileName(name));
   if (FileExists(target) && !DirectoryExists(target) && !useNow) return scripts.Return();
   NamedByteBuffer resource;
   if (!LoadProgramResource(_null, name, resource)) return scripts.Return();
+  if (state.mUseCurrentPath) MakeDirectory(folder);
   const _byte* data = resource.Data();
   _dword size = resource.Size();
   CompressionOutput expanded;
