@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "launcher/core/LoopState.h"
+#include "launcher/core/win32/ConfirmationWindow.h"
 #include "script/launcher/OrvexLauncherButton.h"
 #include "ui/frame/FrameWindow.h"
 
@@ -23,7 +24,7 @@ void OnFrameButtonClick(_long kind, OrvexLauncherButton* owner, FrameWindow& fra
     ::PostQuitMessage(0);
     LoopState::Get().mExitState = _EXIT_ENDED;
   } else if (id == 0) {
-    ::SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
+    if (ConfirmExit(frame.Handle(), u"")) ::SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
   } else {
     ::ShowWindow(frame.Handle(), SW_HIDE);
   }

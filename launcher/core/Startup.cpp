@@ -15,6 +15,7 @@
 #include "launcher/core/StartupScripts.h"
 #include "launcher/core/ProgramIntegrity.h"
 #include "launcher/core/win32/ErrorBox.h"
+#include "launcher/core/win32/FrameMessages.h"
 #include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/ScriptWindows.h"
@@ -75,6 +76,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    window's message, idle and command handlers, the frame windows'
   //    message and button handlers.
   FrameWindow::sClickHandler = OnFrameButtonClick;
+  FrameWindow::sMessageHook = OnFrameMessage;
 
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in

@@ -29,6 +29,7 @@ struct ProcessResult {
 
 // Closes the visible top-level windows of a process as they appear, as a
 // user would who closes the launcher once it shows, until it is dropped.
+// A question box (the exit question, an error box) is answered yes/OK.
 class WindowCloser {
  public:
   explicit WindowCloser(DWORD processId)
@@ -50,7 +51,13 @@ class WindowCloser {
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
     if (owner == reinterpret_cast<WindowCloser*>(self)->mProcessId && ::IsWindowVisible(window)) {
-      ::PostMessageW(window, WM_CLOSE, 0, 0);
+      wchar_t kind[16] = {};
+      ::GetClassNameW(window, kind, 16);
+      if (std::wstring(kind) == L"#32770") {
+        ::PostMessageW(window, WM_COMMAND, ::GetDlgItem(window, IDYES) != nullptr ? IDYES : IDOK, 0);
+      } else {
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+      }
     }
     return TRUE;
   }

@@ -1,0 +1,21 @@
+#pragma once
+
+// The launcher's handler of frame-window messages, called by every frame
+// window before its own processing: closing, the confirmation window's
+// answer, the plug-in installer, and the rule that the main window never
+// shows beside the launcher window.
+
+#include "engine/platform/win32/EngineWindow.h"
+
+namespace Orvex {
+
+class FrameWindow;
+
+// Launcher messages a frame window understands (the scripts' names).
+const _dword _WM_CONFIRM = 1127;
+const _dword _WM_SETUP_PLUGIN = 1129;
+
+// Answers whether the message was consumed.
+_bool OnFrameMessage(const WindowMessage& message, FrameWindow& frame);
+
+}  // namespace Orvex
