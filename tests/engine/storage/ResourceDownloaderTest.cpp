@@ -69,8 +69,9 @@ TEST(ResourceDownloaderTest, ResourcesSpanningAndSharingChunksArriveWhole) {
   // Resources of 10 bytes to 200 KiB: chunk 0 holds several, the big ones
   // run over three or four chunks, one sits across a chunk edge.
   TestPackage package(600000, 1403, 1);
-  package.mItems = {{"a.bin", 0, 10},          {"b.bin", 10, 30000},      {"c.bin", 30010, 35516},
-                    {"edge.bin", 65526, 20},   {"big.bin", 65546, 200000}, {"tail.bin", 265546, 334454}};
+  package.mItems = {{"a.bin", 0, 10, kZeroDigest},          {"b.bin", 10, 30000, kZeroDigest},
+                    {"c.bin", 30010, 35516, kZeroDigest},     {"edge.bin", 65526, 20, kZeroDigest},
+                    {"big.bin", 65546, 200000, kZeroDigest},  {"tail.bin", 265546, 334454, kZeroDigest}};
   TestDirectory folder;
   DownloadWorld world(package, folder.Path());
   const std::string id = Testing::UniqueId("spans");
