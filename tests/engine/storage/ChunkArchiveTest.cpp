@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/platform/TestDirectory.h"
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/storage/ResourceManager.h"
 #include "engine/storage/ResourceManifest.h"
 #include "engine/storage/StorageTestSupport.h"
 
@@ -55,6 +57,19 @@ TEST(ChunkArchiveTest, OpenFailsWithoutFile) {
   ChunkArchive archive(nullptr, u"pack", &manifest);
   EXPECT_FALSE(archive.Open(dir.Path("missing.bin").c_str(), _false, 0, 0));
   EXPECT_EQ(ReadItem(archive, u"a.txt"), "<missing>");
+}
+
+TEST(ChunkArchiveTest, ManagerMountsAPackageThroughTheKernelManifest) {
+  TestDirectory dir;
+  dir.Put("pack.bin", "alphabeta");
+  ResourceManifest manifest;
+  manifest.SetEntry(u"b.txt", 4, 5, kZeroDigest, u"");
+  ResourceManager manager;
+  ASSERT_NE(manager.OpenChunkArchive(u"", dir.Path("pack.bin").c_str(), _false, 0, 0), nullptr);
+  EXPECT_EQ(manager.OpenChunkArchive(u"", dir.Path("pack.bin").c_str(), _true, 0, 0), nullptr);
+  NamedByteBuffer bytes;
+  ASSERT_TRUE(manager.LoadResource(u"b.txt", bytes, _false));
+  EXPECT_EQ(Testing::Bytes(bytes), "beta");
 }
 
 }  // namespace
