@@ -94,6 +94,11 @@ _bool Downloader::Serve() {
       request = Take();
       if (request == _null) return _true;
     }
+    if (mPaused) {
+      // Paused while the work was chosen: it waits for the resume.
+      Queue(request);
+      return _true;
+    }
     const _bool ok = Download(*request);
     const _bool whole = !request->IsRange();
     const _bool complete = whole ? ok : request->mReceived >= _dword(request->mEnd - request->mStart);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/common/Kernel.h"
@@ -221,6 +222,50 @@ TEST(ResourceDownloaderTest, LoadingTaskCompletesWithStreamsOnceResumed) {
             package.Slice(package.mItems[4]));
   world.Downloader().ReleaseTask(task);
   EXPECT_EQ(world.Downloader().GetLiveTasks(), 1u);  // the full task
+}
+
+TEST(ResourceDownloaderTest, PausedDownloadersWaitAndTheCountersTellWhatCame) {
+  TestPackage package(500000, 1411, 5);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  DownloadWorld world(package, dir.Path("out"));
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  EXPECT_FALSE(world.Downloader().AreDownloadersPaused());
+  world.Downloader().PauseDownloaders();
+  EXPECT_TRUE(world.Downloader().AreDownloadersPaused());
+  world.Downloader().Start();
+  int value = 0;
+  IDownloadTask* task = world.Downloader().CreateTask(2, &value);
+  task->AddResource(u"", Testing::AsciiWide(package.mItems[2].mName).c_str());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(world.Downloader().GetByteCount(), 0u);
+  // Listed with its length and nothing finished yet.
+  struct Seen {
+    int count = 0;
+    _long length = 0;
+    _dword finished = 1;
+    _dword priority = 0;
+  } seen;
+  world.Downloader().EnumerateResources(
+      [](StringPtr, _long length, _dword finished, void*, _dword priority, void* user) {
+        Seen& s = *static_cast<Seen*>(user);
+        ++s.count;
+        s.length = length;
+        s.finished = finished;
+        s.priority = priority;
+      },
+      &seen);
+  EXPECT_EQ(seen.count, 1);
+  EXPECT_EQ(seen.length, _long(package.mItems[2].mLength));
+  EXPECT_EQ(seen.finished, 0u);
+  EXPECT_EQ(seen.priority, 2u);
+  world.Downloader().ResumeDownloaders();
+  ASSERT_TRUE(Testing::WaitForTask(task));
+  EXPECT_GE(world.Downloader().GetByteCount(), package.mItems[2].mLength);
+  EXPECT_GT(world.Downloader().GetSpeed(10), 0.0f);
+  world.Downloader().ResetByteCount();
+  EXPECT_EQ(world.Downloader().GetByteCount(), 0u);
+  world.Downloader().ReleaseTask(task);
 }
 
 }  // namespace
