@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/common/Kernel.h"
+#include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
 #include "engine/storage/DownloadTestSupport.h"
 
@@ -234,9 +235,12 @@ TEST(ResourceDownloaderTest, PausedDownloadersWaitAndTheCountersTellWhatCame) {
   world.Downloader().PauseDownloaders();
   EXPECT_TRUE(world.Downloader().AreDownloadersPaused());
   world.Downloader().Start();
+  world.Downloader().SetVerbose(_true);
+  Testing::LogCapture log;
   int value = 0;
   IDownloadTask* task = world.Downloader().CreateTask(2, &value);
   task->AddResource(u"", Testing::AsciiWide(package.mItems[2].mName).c_str());
+  EXPECT_EQ(log.trace.Count(u"[DL] Start to download : res1002.bin (res1002.bin) (Normal)"), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(world.Downloader().GetByteCount(), 0u);
   // Listed with its length and nothing finished yet.
@@ -263,6 +267,7 @@ TEST(ResourceDownloaderTest, PausedDownloadersWaitAndTheCountersTellWhatCame) {
   ASSERT_TRUE(Testing::WaitForTask(task));
   EXPECT_GE(world.Downloader().GetByteCount(), package.mItems[2].mLength);
   EXPECT_GT(world.Downloader().GetSpeed(10), 0.0f);
+  EXPECT_EQ(log.trace.Count(u"[DL] Finish resource : res1002.bin - "), 1u);
   world.Downloader().ResetByteCount();
   EXPECT_EQ(world.Downloader().GetByteCount(), 0u);
   world.Downloader().ReleaseTask(task);

@@ -176,6 +176,14 @@ def main():
         code, out, err = tool.run('sync', tool.path(p('small.txt')), url('gone', '&status=404'),
                                   tool.path(p('gone')))
         check(code == 1 and 'not fetched: r000.bin' in err, 'unreachable source: exit %d: %s' % (code, err[-300:]))
+        # A manifest naming a file outside DIR is refused whole, with the
+        # reason on standard error; nothing is written anywhere.
+        write_manifest(p('escape.txt'), package, small)
+        with open(p('escape.txt'), 'a', newline='') as out:
+            out.write('..\\escape.bin|%s|#0|100\r\n' % digest_text(package[:100]))
+        code, out, err = tool.run('sync', tool.path(p('escape.txt')), url('escape'), tool.path(p('inside')))
+        check(code == 1 and 'outside' in err, 'a name outside DIR: exit %d: %s' % (code, err[-300:]))
+        check(not os.path.exists(p('inside')) and not os.path.exists(p('escape.bin')), 'nothing written')
         code, out, err = tool.run('sync', tool.path(p('nothing.txt')), url('x'), tool.path(p('x')))
         check(code == 1 and 'manifest' in err, 'missing manifest: %d %s' % (code, err))
         code, out, err = tool.run('sync', manifest, url('x'), tool.path(p('x')), '--jobs', '0')
