@@ -71,7 +71,7 @@ native: deps $(NATIVE)/build.ninja
 
 native-bench: deps $(NATIVE_BENCH)/build.ninja
 	@# orvex_bench exists once bench/ holds a benchmark source.
-	@if ls bench/*.cpp >/dev/null 2>&1; then cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench; fi
+	@if ls bench/*.cpp >/dev/null 2>&1; then cmake --build $(NATIVE_BENCH) -j $(JOBS) --target orvex_bench mctool; fi
 
 build: win
 

@@ -53,6 +53,9 @@ _dword WorkerThread::PendingTasks() {
 }
 
 void WorkerThread::Stop() {
+  // A worker that never started has nothing to stop: leaving it marked as
+  // stopping would drop every later Post.
+  if (!mThread.joinable()) return;
   {
     // The flag is written under the lock so that a sleeper cannot miss it
     // between its check and its wait.
@@ -61,7 +64,6 @@ void WorkerThread::Stop() {
     mResumed = _true;
   }
   mSignal.notify_all();
-  if (!mThread.joinable()) return;
   if (mThread.get_id() == std::this_thread::get_id()) return;
   mThread.join();
   std::lock_guard<std::mutex> hold(mLock);

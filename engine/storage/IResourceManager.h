@@ -47,6 +47,9 @@ class IResourceManager {
                                                _dword baseValue) = 0;
   virtual IDataArchive* OpenHashArchive(StringPtr name, StringPtr path, _bool writable, _dword baseOffset,
                                         _dword reserved) = 0;
+  // A package file read through the kernel's manifest (read-only).
+  virtual IDataArchive* OpenChunkArchive(StringPtr name, StringPtr path, _bool writable, _dword baseOffset,
+                                         _dword reserved) = 0;
   virtual IDataArchive* OpenMemoryArchive(StringPtr name, StringPtr extension, const void* data,
                                           _dword length) = 0;
   virtual IDataArchive* OpenZipArchive(StringPtr name, StringPtr extension, StringPtr path) = 0;

@@ -46,6 +46,8 @@ class ResourceManager : public IResourceManager {
                                        _dword baseValue) override;
   IDataArchive* OpenHashArchive(StringPtr name, StringPtr path, _bool writable, _dword baseOffset,
                                 _dword reserved) override;
+  IDataArchive* OpenChunkArchive(StringPtr name, StringPtr path, _bool writable, _dword baseOffset,
+                                 _dword reserved) override;
   IDataArchive* OpenMemoryArchive(StringPtr name, StringPtr extension, const void* data, _dword length) override;
   IDataArchive* OpenZipArchive(StringPtr name, StringPtr extension, StringPtr path) override;
   IDataArchive* OpenZipArchiveFromMemory(StringPtr name, StringPtr extension, const void* data,

@@ -2,6 +2,7 @@
 
 #include "engine/common/Print.h"
 #include "engine/storage/ArchiveCopy.h"
+#include "engine/storage/ChunkArchive.h"
 #include "engine/storage/DiskArchive.h"
 #include "engine/storage/HashArchive.h"
 #include "engine/storage/MemArchive.h"
@@ -95,6 +96,16 @@ IDataArchive* ResourceManager::OpenHashArchive(StringPtr name, StringPtr path, _
   const _bool opened = archive->Open(path, writable, baseOffset, reserved);
   Report(opened, u"[RM] Open hash archive successful : %ls => %ls", u"[RM] Open hash archive failed : %ls => %ls", path,
          name);
+  return Mount(archive, opened);
+}
+
+IDataArchive* ResourceManager::OpenChunkArchive(StringPtr name, StringPtr path, _bool writable, _dword baseOffset,
+                                                _dword reserved) {
+  LockScope hold(&mLock);
+  auto* archive = new ChunkArchive(&mLock, name);
+  const _bool opened = archive->Open(path, writable, baseOffset, reserved);
+  Report(opened, u"[RM] Open chunk archive successful : %ls => %ls", u"[RM] Open chunk archive failed : %ls => %ls",
+         path, name);
   return Mount(archive, opened);
 }
 

@@ -6,6 +6,9 @@ chosen by the query of the URL, so that tests running at the same time never
 disturb each other. Standard library only.
 
     GET /gen/<size>/<seed>?<options>   <size> bytes of generated data
+    GET /gen/<size>/<seed>/<options>   the same, the options as a path segment
+                                       (for clients that keep no query); the
+                                       query wins where both name an option
     GET /_stats?id=<id>                what was sent for <id>, as JSON, or with
                                        format=lines as tab-separated lines:
                                        "bytes\t<n>", "active\t<n>" (requests
@@ -44,6 +47,9 @@ Options (all optional):
     length=<+k|-k>        declare a Content-Length off by k bytes
     chunked=1             chunked transfer encoding
     norange=1             ignore the Range header: always the whole file
+    flip=<offset>         flip every bit of the byte at this file offset in
+                          the first answer of this id whose body holds it
+                          (once per id, whatever `times` says)
 
 The server listens on 127.0.0.1 and 127.0.0.2 with the same port, so a test
 can redirect to a different host on loopback.
@@ -129,6 +135,15 @@ class Ledger:
             e = self.entry(key)
             e["requests"].append(record)
             e["active"] -= 1
+
+    def take_flip(self, key):
+        """True the first time only, per id."""
+        with self.lock:
+            e = self.entry(key)
+            if e.get("flipped"):
+                return False
+            e["flipped"] = True
+            return True
 
     def take_fault(self, key, times):
         """True while this id has faults left (times < 0: always)."""
@@ -220,7 +235,11 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         url = urlsplit(self.path)
-        query = {k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()}
+        query = {}
+        parts = url.path.split("/")
+        if len(parts) == 5 and parts[1] == "gen":
+            query.update({k: v[-1] for k, v in parse_qs(parts[4], keep_blank_values=True).items()})
+        query.update({k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()})
         self.key = query.get("id", "")
         self.status = 0
         self.stalled = None
@@ -297,6 +316,9 @@ class Handler(BaseHTTPRequestHandler):
             headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, size)))
 
         plan = self.fault_plan(query, first, count) if faulty else {}
+        if "flip" in query and count > 0 and first <= int(query["flip"]) <= last \
+                and self.server.ledger.take_flip(self.key):
+            plan["flip"] = int(query["flip"])
         chunked = faulty and query.get("chunked") == "1"
         if chunked:
             headers.append(("Transfer-Encoding", "chunked"))
@@ -383,6 +405,11 @@ class Handler(BaseHTTPRequestHandler):
             block = data.read(n)
             if not block:
                 break
+            flip = plan.get("flip")
+            if flip is not None and pos <= flip < pos + len(block):
+                block = bytearray(block)
+                block[flip - pos] ^= 0xFF
+                block = bytes(block)
             if chunked:
                 block = b"%x\r\n" % len(block) + block + b"\r\n"
             self.send(block)

@@ -20,6 +20,10 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"manifest", "DIR OUT [--binary] [--package FILE]",
        "write a manifest of the files under DIR; with --package, also the files one after another into FILE",
        RunManifestCommand},
+      {"sync", "MANIFEST SOURCE DIR [--jobs N] [--dry-run]",
+       "fetch the resources of MANIFEST that DIR lacks or holds damaged from SOURCE (package URL, package file or "
+       "folder), each into a file under DIR; --dry-run lists them",
+       RunSyncCommand},
   };
   return kCommands;
 }

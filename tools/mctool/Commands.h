@@ -29,6 +29,7 @@ int RunPackCommand(const ToolArguments& arguments);
 int RunUnpackCommand(const ToolArguments& arguments);
 int RunListCommand(const ToolArguments& arguments);
 int RunManifestCommand(const ToolArguments& arguments);
+int RunSyncCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

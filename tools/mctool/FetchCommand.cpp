@@ -1,12 +1,12 @@
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
-#include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/ProgressCell.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/platform/WorkerThread.h"
@@ -26,28 +26,58 @@ constexpr int kProgressPollMs = 100;
 
 struct FetchJob {
   WebRequest mRequest;
-  NamedByteBuffer mBuffer;
+  ToolOutputFile mFile;
   ProgressCell mProgress;
-  std::atomic<bool> mDone{false};
+  _long mBegin = 0;         // the first byte asked for
+  _long mWritten = 0;       // bytes in the file, from mBegin on
+  _long mAttemptStart = 0;  // mWritten when the current attempt began
+  bool mWriteFailed = false;
+  std::mutex mLock;
+  std::condition_variable mDoneSignal;
+  bool mDone = false;
   bool mSucceeded = false;
   int mAttempts = 0;
 };
 
-// Runs on the fetch's worker, once.
+// Each block goes straight to the output file: memory stays flat whatever
+// the size. Blocks of an attempt arrive in order from its first byte.
+void WriteBlock(const void* data, _dword bytes, _dword delivered, void* user1, void*) {
+  FetchJob& job = *static_cast<FetchJob*>(user1);
+  if (job.mWriteFailed || job.mAttemptStart + _long(delivered) != job.mWritten) return;
+  if (!job.mFile.Write(data, bytes)) {
+    job.mWriteFailed = true;
+    return;
+  }
+  job.mWritten += _long(bytes);
+}
+
+// Runs on the fetch's worker, once. A failed attempt resumes after the
+// bytes already written.
 _bool FetchTask(WorkerThread* worker, void* user, _dword) {
   FetchJob& job = *static_cast<FetchJob*>(user);
-  job.mRequest.mWorker = worker;
-  while (!worker->IsStopping() && job.mAttempts < kFetchAttempts) {
+  WebRequest& request = job.mRequest;
+  request.mWorker = worker;
+  while (!worker->IsStopping() && job.mAttempts < kFetchAttempts && !job.mWriteFailed) {
     ++job.mAttempts;
-    if (PerformRequest(&job.mRequest)) {
+    job.mAttemptStart = job.mWritten;
+    request.mRangeBegin = job.mBegin + job.mWritten;
+    if (request.mRangeEnd != -1 && request.mRangeBegin >= request.mRangeEnd) {
       job.mSucceeded = true;
       break;
     }
-    const _long status = job.mRequest.mStatus;
+    if (PerformRequest(&request)) {
+      job.mSucceeded = !job.mWriteFailed;
+      break;
+    }
+    const _long status = request.mStatus;
     if (status != 0 && (status < 200 || status > 299)) break;
     if (!worker->Sleep(kRetryPauseMs)) break;
   }
-  job.mDone = true;
+  {
+    std::lock_guard<std::mutex> hold(job.mLock);
+    job.mDone = true;
+  }
+  job.mDoneSignal.notify_all();
   return _false;
 }
 
@@ -86,8 +116,9 @@ void ShowProgress(float progress, bool final) {
 
 // mctool fetch URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS]:
 // downloads URL through the engine's web download service on a worker of
-// its own, shows the polled progress on standard error and writes OUT only
-// when the whole download succeeded.
+// its own, streaming the body into a temporary file next to OUT, shows the
+// progress on standard error and puts OUT in place only when the whole
+// download succeeded.
 int RunFetchCommand(const ToolArguments& arguments) {
   const ToolCommand& self = *FindToolCommand(u"fetch");
   if (arguments.size() < 2) return ToolUsageError(self);
@@ -115,26 +146,35 @@ int RunFetchCommand(const ToolArguments& arguments) {
       return ToolUsageError(self);
     }
   }
-  request.mTarget = &job->mBuffer;
+  std::string error;
+  if (!job->mFile.Open(outPath, error)) return ToolError(kToolFailed, error);
+  job->mBegin = request.mRangeBegin;
+  request.mCallback = WriteBlock;
+  request.mUser1 = job.get();
   request.mProgress = &job->mProgress;
 
   WorkerThread* worker = WorkerThread::StartTaskThread(FetchTask, job.get());
   if (worker == nullptr) return ToolError(kToolFailed, "cannot start the download thread");
   float shown = -1.0f;
-  while (!job->mDone) {
+  for (;;) {
     const float progress = job->mProgress.Load();
     if (progress != shown) {
       ShowProgress(progress, false);
       shown = progress;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kProgressPollMs));
+    // Ends as soon as the download does; the progress is shown between.
+    std::unique_lock<std::mutex> hold(job->mLock);
+    if (job->mDoneSignal.wait_for(hold, std::chrono::milliseconds(kProgressPollMs), [&] { return job->mDone; })) {
+      break;
+    }
   }
   worker->Stop();
   delete worker;
-  ShowProgress(job->mProgress.Load(), true);
+  ShowProgress(job->mSucceeded ? 1.0f : job->mProgress.Load(), true);
 
   const std::string url = ToolUtf8(arguments[0]);
-  if (!job->mSucceeded || !job->mProgress.IsComplete()) {
+  if (job->mWriteFailed) return ToolError(kToolFailed, "cannot write '" + ToolUtf8(outPath) + "'");
+  if (!job->mSucceeded) {
     const _long status = request.mStatus;
     if (status != 0 && (status < 200 || status > 299)) {
       return ToolError(kToolFailed, "fetching '" + url + "' failed: HTTP status " + std::to_string(status) +
@@ -143,13 +183,10 @@ int RunFetchCommand(const ToolArguments& arguments) {
     return ToolError(kToolFailed, "fetching '" + url + "' failed after " + std::to_string(job->mAttempts) +
                                       " attempt(s); '" + ToolUtf8(outPath) + "' not written");
   }
-  std::string error;
-  ToolOutputFile file;
-  if (!file.Open(outPath, error) || !file.Write(job->mBuffer.Data(), job->mBuffer.Size()) ||
-      !file.Commit(error)) {
+  if (!job->mFile.Commit(error)) {
     return ToolError(kToolFailed, error.empty() ? "cannot write '" + ToolUtf8(outPath) + "'" : error);
   }
-  std::fprintf(stderr, "mctool: fetched %lu bytes into '%s'\n", static_cast<unsigned long>(job->mBuffer.Size()),
+  std::fprintf(stderr, "mctool: fetched %llu bytes into '%s'\n", static_cast<unsigned long long>(job->mWritten),
                ToolUtf8(outPath).c_str());
   return kToolOk;
 }

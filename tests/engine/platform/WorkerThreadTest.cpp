@@ -141,6 +141,20 @@ TEST(WorkerThreadTest, TaskPostedBeforeAStopStillRunsOnceAndSeesTheStop) {
   EXPECT_TRUE(observer.sawStop);
 }
 
+TEST(WorkerThreadTest, StopBeforeStartLeavesTheWorkerUsable) {
+  // Owners stop workers whose thread never started; a later Post and Start
+  // must still run the task.
+  WorkerThread worker;
+  worker.Stop();
+  EXPECT_FALSE(worker.IsStopping());
+  Journal journal;
+  worker.Post(RecordOnce, &journal, 7);
+  ASSERT_TRUE(worker.Start(1));
+  ASSERT_TRUE(Eventually([&] { return journal.runs == 1; }));
+  EXPECT_EQ(journal.Values(), std::vector<_dword>{7});
+  worker.Stop();
+}
+
 TEST(WorkerThreadTest, StartTaskThreadRunsTheTaskWithValueZero) {
   Journal journal;
   WorkerThread* worker = WorkerThread::StartTaskThread(RecordOnce, &journal);

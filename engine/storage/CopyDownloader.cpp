@@ -1,0 +1,44 @@
+#include "engine/storage/CopyDownloader.h"
+
+#include "engine/common/Memory.h"
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/Path.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/WholeFile.h"
+#include "engine/storage/WebDownloader.h"
+
+namespace Orvex {
+
+CopyDownloader::CopyDownloader(ResourceLock* lock, StringPtr path, _dword id) : Downloader(lock, u"", id) {
+  String base;
+  WebDownloader::SplitBase(path, base, mBaseOffset);
+  if (!base.IsEmpty() && FileExists(base) && mFile.OpenForRead(base)) {
+    SetName(base);
+  } else if (!base.IsEmpty() && DirectoryExists(base)) {
+    SetName(base);
+  }
+}
+
+CopyDownloader::~CopyDownloader() { Shutdown(); }
+
+_bool CopyDownloader::Download(DownloadRequest& request) {
+  if (mFile.IsOpen()) {
+    if (!request.IsRange() || request.mEnd <= request.mStart) return _false;
+    const _dword length = _dword(request.mEnd - request.mStart);
+    const _qword at = _qword(request.mStart) + (mBaseOffset > 0 ? _qword(mBaseOffset) : 0);
+    _byte* block = static_cast<_byte*>(HeapAllocate(length));
+    if (block == _null) return _false;
+    _dword done = 0;
+    const _bool ok = mFile.Seek(at) && mFile.Read(block, length, &done) && done == length;
+    if (ok) OnData(request, block, length, 0);
+    HeapFree(block);
+    return ok;
+  }
+  if (GetName().IsEmpty() || request.mName.IsEmpty()) return _false;
+  NamedByteBuffer bytes;
+  if (!ReadWholeFile(CanonicalPath(String(GetName()) + u"\\" + request.mName.Str()), bytes)) return _false;
+  OnData(request, bytes.Data(), bytes.Size(), 0);
+  return _true;
+}
+
+}  // namespace Orvex

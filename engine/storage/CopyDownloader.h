@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/platform/File.h"
+#include "engine/storage/Downloader.h"
+
+namespace Orvex {
+
+// Copies from local storage: a package file (optionally "path?offset",
+// the package starting at that offset of the file), whose byte ranges it
+// serves, or a folder holding each resource as a file under its name.
+class CopyDownloader : public Downloader {
+ public:
+  CopyDownloader(ResourceLock* lock, StringPtr path, _dword id);
+  ~CopyDownloader() override;
+
+  _bool Download(DownloadRequest& request) override;
+  _bool ServesRanges() const override { return mFile.IsOpen(); }
+  _bool IsFolder() const { return !mFile.IsOpen() && !GetName().IsEmpty(); }
+
+ private:
+  File mFile;
+  _long mBaseOffset = -1;
+};
+
+}  // namespace Orvex

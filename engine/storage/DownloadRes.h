@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/common/String.h"
+#include "engine/common/StringPtr.h"
+#include "engine/common/Types.h"
+#include "engine/platform/Md5.h"
+#include "engine/storage/IDataStream.h"
+
+namespace Orvex {
+
+class IResourceManager;
+
+// Where a download resource stores what it collected, and whether its
+// start and finish lines are logged.
+struct DownloadStore {
+  IResourceManager* mManager = _null;
+  _bool mVerbose = _false;
+};
+
+// One resource being fetched: it collects its bytes, checks their MD5
+// value, decompresses them when they carry the compression header and
+// stores them through the resource manager. Shared by every task that
+// wants it (reference-counted under the resource downloader's lock).
+class DownloadRes {
+ public:
+  // A resource whose bytes fail their check this often is given up.
+  static constexpr _dword kMaxChecksumFailures = 3;
+
+  enum WriteResult { kCollecting, kFinished, kChecksumFailed, kGivenUp };
+
+  DownloadRes(const DownloadStore* store, StringPtr name, StringPtr url, _bool web, _long length, _long offset,
+              const Digest& checksum);
+  ~DownloadRes();
+  DownloadRes(const DownloadRes&) = delete;
+  DownloadRes& operator=(const DownloadRes&) = delete;
+
+  // Takes `length` bytes at resource offset `offset` (data null: counts
+  // them only). An unknown length becomes `length`. Finishes once every
+  // byte is here.
+  WriteResult Write(const void* data, _dword length, _dword offset);
+  // Checks and stores the bytes (see the class comment); a failed check
+  // starts the resource over, and after kMaxChecksumFailures gives it up.
+  WriteResult Finish();
+  // Drops the collected bytes. A resource of length 0 finishes again.
+  WriteResult Reset();
+  // Marks the resource as given up (logged once).
+  void GiveUp(const char16_t* reason);
+
+  _bool IsFinished() const { return !mFailed && mLength >= 0 && mFinished == _dword(mLength); }
+  _bool IsFailed() const { return mFailed; }
+  _bool IsDone() const { return mFailed || IsFinished(); }
+
+  _dword mReferences = 1;
+  String mName;
+  String mUrl;
+  _bool mWeb;
+  _long mLength;   // -1: unknown
+  _long mOffset;   // -1: not inside the package
+  _dword mFinished = 0;
+  Digest mChecksum;
+  IDataStream* mStream = _null;
+  _dword mChecksumFailures = 0;
+  _dword mWholeRequests = 0;  // whole-resource requests made so far
+  _bool mRequested = _false;  // a whole-resource request is queued
+  _bool mFailed = _false;
+
+ private:
+  // False when the manager could not take the bytes.
+  _bool Store();
+  void DropStream();
+
+  const DownloadStore* mStore;
+};
+
+}  // namespace Orvex

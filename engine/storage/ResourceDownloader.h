@@ -1,0 +1,138 @@
+#pragma once
+
+#include "engine/common/Array.h"
+#include "engine/common/Hash.h"
+#include "engine/storage/ChunkRecord.h"
+#include "engine/storage/Downloader.h"
+#include "engine/storage/DownloadRes.h"
+#include "engine/storage/DownloadTask.h"
+#include "engine/storage/IResourceDownloader.h"
+#include "engine/storage/ManifestContents.h"
+
+namespace Orvex {
+
+class IResourceManager;
+class ResourceManifest;
+
+// The engine's resource downloader (see IResourceDownloader). While it
+// exists it is the kernel's resource downloader.
+//
+// Work is chosen whenever a downloader's queue runs empty: the chunks of
+// unpaused tasks, priority 3 first. For priorities 3 and 2 the first chunk
+// never asked for is taken at once; otherwise the first never-asked chunk
+// found, else the first asked-for chunk still missing bytes (a request that
+// failed or is slow). A chunk asked for too often without arriving gives its
+// resources up, as does a whole-resource request that keeps failing.
+class ResourceDownloader : public IResourceDownloader {
+ public:
+  // A chunk or whole resource requested this often without arriving makes
+  // its resources fail.
+  static constexpr _long kMaxChunkRequests = 12;
+  static constexpr _dword kMaxWholeRequests = 5;
+  static constexpr _dword kSpeedBuckets = 10;
+  static constexpr _dword kCompletionWalkMs = 30;
+
+  // The manager and manifest default to the kernel's.
+  explicit ResourceDownloader(IResourceManager* manager = _null, const ResourceManifest* manifest = _null);
+  ~ResourceDownloader() override;
+
+  void Destroy() override { delete this; }
+  void SetVerbose(_bool verbose) override { mStore.mVerbose = verbose; }
+  _bool IsVerbose() const override { return mStore.mVerbose; }
+  void SetResourceCallback(ResourceCallback callback) override { mResourceCallback = callback; }
+  IDownloader* CreateCopyDownloader(StringPtr path) override;
+  IDownloader* CreateWebDownloader(StringPtr url, WebConnection connection) override;
+  void RemoveDownloader(IDownloader*& downloader) override;
+  void ClearDownloaders() override;
+  _dword GetDownloaderCount() const override;
+  IDownloader* GetDownloader(_dword index) const override;
+  IDownloadTask* CreateTask(_dword priority, void* user) override;
+  IDownloadTask* CreateLoadingTask(_dword priority, void* user, DownloadTaskCallback callback, void* data) override;
+  void ReleaseTask(IDownloadTask*& task) override;
+  void DestroyAllTasks() override;
+  _bool AreDownloadersPaused() const override;
+  void PauseDownloaders() override;
+  void ResumeDownloaders() override;
+  void Start() override;
+  void Stop() override;
+  _float GetSpeed(_dword seconds) override;
+  void ResetByteCount() override;
+  _qword GetByteCount() const override;
+  void EnumerateResources(DownloadEnumCallback callback, void* user) override;
+
+  // The full task made by Start, or null.
+  IDownloadTask* GetFullTask() const { return mFullTask; }
+  _dword GetChunkCount() const { return mResChunkCount; }
+  // The chunk record of package chunk k (null while none).
+  const ChunkRecord* GetChunk(_dword k) const;
+  _dword GetLiveTasks() const { return mLiveTasks; }
+
+  // For tasks and their resources (under the lock).
+  ResourceLock* Lock() { return &mLock; }
+  IResourceManager* Manager() const { return mStore.mManager; }
+  const ManifestContents* Manifest() const;
+  DownloadRes* Register(DownloadTask* task, StringPtr name, StringPtr url);
+  void DropResource(DownloadRes* res);
+  void MoveTask(DownloadTask* task, _dword priority);
+  void ForgetTask(DownloadTask* task);
+  void NotifyResource(StringPtr url, IDownloadTask* task);
+
+  // Receiving data (ResourceDownloaderData.cpp): a range of the package
+  // at `offset`, or a whole resource.
+  void Receive(const DownloadRequest& request, const void* data, _dword length, _dword offset);
+
+ private:
+  struct Choice;
+  using ResourceTable = Hash<String, DownloadRes*>;
+
+  IDownloader* AddDownloader(Downloader* downloader);
+  void DestroyDownloaders(Array<Downloader*>& downloaders);
+  DownloadTask* NewTask(_dword priority, void* user);
+  void BuildChunkTable();
+  void FreeChunkTable();
+  void AddToChunks(DownloadRes* res);
+  void RemoveFromChunks(DownloadRes* res);
+  _bool Span(const DownloadRes* res, _dword& first, _dword& last) const;
+  ChunkSpan ChunkBounds(_dword k) const;
+
+  // Choosing work (ResourceDownloaderWork.cpp).
+  static void OnIdle(IDownloader* downloader, void* owner);
+  static void OnData(IDownloader* downloader, const DownloadRequest& request, const void* data, _dword length,
+                     _dword offset, void* owner);
+  static void OnEnd(IDownloader* downloader, const DownloadRequest& request, _bool complete, void* owner);
+  void ChooseWork(Downloader* downloader);
+  _bool ChooseInTask(DownloadTask* task, Downloader* downloader, Choice& choice);
+  void RequestChunk(Downloader* downloader, _dword k);
+  void CompleteWaitingTasks();
+
+  // Receiving (ResourceDownloaderData.cpp).
+  void CountBytes(_dword length);
+  void ReceivePiece(_dword k, _dword start, _dword end, const _byte* data);
+  void ChecksumFailed(DownloadRes* res);
+  // Forgets what arrived of chunk k; its resources lose the bytes they got
+  // from it.
+  void ResetChunk(_dword k, DownloadRes* failed);
+  void GiveUpChunk(_dword k);
+  void Finished(DownloadRes* res);
+  void RequestEnded(const DownloadRequest& request, _bool complete);
+
+  mutable ResourceLock mLock;
+  DownloadStore mStore;
+  const ResourceManifest* mManifest;
+  ResourceCallback mResourceCallback = _null;
+  Array<Downloader*> mDownloaders;
+  _dword mNextId = 0;
+  Array<DownloadTask*> mTasks[4];
+  Array<DownloadTask*> mWaiting;
+  DownloadTask* mFullTask = _null;
+  ResourceTable mResources;
+  ChunkRecord** mResChunks = _null;
+  _dword mResChunkCount = 0;
+  _dword mTotalSize = 0;
+  _dword mLiveTasks = 0;
+  _qword mByteCount = 0;
+  _dword mBuckets[kSpeedBuckets] = {};
+  _dword mBucketSecond = 0;
+};
+
+}  // namespace Orvex

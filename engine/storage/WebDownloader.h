@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/platform/WebConnection.h"
+#include "engine/storage/Downloader.h"
+
+namespace Orvex {
+
+// Fetches from a web server, on a connection of its own. Built from
+// "base?offset" (the package file's URL and where the package starts in
+// it) it serves byte ranges of the package; built from a plain base URL
+// (or none) it fetches whole resources, "base/name" or the url itself.
+// Stopping the downloader aborts its running transfer.
+class WebDownloader : public Downloader {
+ public:
+  // A null connection: the downloader makes (and later releases) its own;
+  // a given connection stays the caller's.
+  WebDownloader(ResourceLock* lock, StringPtr url, _dword id, WebConnection connection);
+  ~WebDownloader() override;
+
+  _bool Download(DownloadRequest& request) override;
+  _bool ServesRanges() const override { return mBaseOffset >= 0; }
+  _long GetBaseOffset() const { return mBaseOffset; }
+
+  // "base?offset" into the base (trailing "\\", "/" and "?" cut) and the
+  // offset (-1 without "?").
+  static void SplitBase(StringPtr url, String& base, _long& offset);
+
+ private:
+  _long mBaseOffset = -1;
+  WebConnection mConnection = _null;
+  _bool mOwnsConnection = _false;
+};
+
+}  // namespace Orvex

@@ -1,0 +1,203 @@
+#!/usr/bin/env python3
+"""Checks of `mctool sync` against the loopback test server, a package file
+and a folder of resources: a full sync, verify and repair, bad input.
+
+Usage: sync_test.py [--wine WINE-RUN] MCTOOL
+Needs ORVEX_TEST_HTTP_PORT (build-aux/run-tests.sh starts the server);
+without it the check is skipped (exit code 77).
+"""
+import hashlib
+import os
+import random
+import shutil
+import sys
+import tempfile
+import time
+import urllib.request
+
+from mctool_runner import Tool
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+from http_server import mt19937_state  # noqa: E402
+
+SKIP = 77
+CHUNK = 65536
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print('FAIL:', what)
+
+
+def expected(size, seed):
+    gen = random.Random()
+    gen.setstate(mt19937_state(seed))
+    return gen.randbytes((size + 3) & ~3)[:size]
+
+
+def layout(size, count, seed):
+    """Resources back to back over the package. Lengths avoid 0 and 56
+    modulo 64, where the engine's stored MD5 differs from RFC 1321's."""
+    rng = random.Random(seed)
+    items, at = [], 0
+    for i in range(count):
+        left = size - at
+        length = left if i == count - 1 else rng.randint(1, size // count)
+        while length % 64 in (0, 56) and i != count - 1:
+            length += 1
+        items.append(('r%03d.bin' % i, at, length))
+        at += length
+    assert at == size and 0 < items[-1][2] and items[-1][2] % 64 not in (0, 56)
+    return items
+
+
+def digest_text(data):
+    return hashlib.md5(data).digest()[::-1].hex()
+
+
+def write_manifest(path, package, items):
+    with open(path, 'w', newline='') as out:
+        out.write('v3|#\r\n')
+        for name, offset, length in items:
+            out.write('%s|%s|#%d|%d\r\n' % (name, digest_text(package[offset:offset + length]), offset, length))
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def main():
+    port = os.environ.get('ORVEX_TEST_HTTP_PORT')
+    if not port:
+        print('skipped: ORVEX_TEST_HTTP_PORT is not set; build-aux/run-tests.sh starts the server')
+        return SKIP
+    tool = Tool(sys.argv[1:])
+    tag = ('w' if tool.wine else 'n') + str(os.getpid())
+    base = 'http://127.0.0.1:%s' % port
+    size, seed = 3 * 1024 * 1024 + 4321, 1601
+    package = expected(size, seed)
+    items = layout(size, 40, seed)
+
+    def url(name, extra=''):
+        # The options ride in the path: the downloader keeps no query.
+        return '%s/gen/%d/%d/id=%s-%s%s' % (base, size, seed, tag, name, extra)
+
+    def server_log(name):
+        for _ in range(200):
+            with urllib.request.urlopen('%s/_stats?format=lines&id=%s-%s' % (base, tag, name)) as r:
+                lines = [line.split('\t') for line in r.read().decode().splitlines()]
+            if ['active', '0'] in lines:
+                break
+            time.sleep(0.05)
+        return lines
+
+    def sent(lines):
+        return int([line for line in lines if line[0] == 'bytes'][0][1])
+
+    def ranges(lines):
+        spans = []
+        for line in lines:
+            if line[0] == 'request' and line[5].startswith('bytes='):
+                first, last = line[5][6:].split('-')
+                spans.append((int(first), int(last) + 1))
+        return spans
+
+    def all_there(folder):
+        return [name for name, offset, length in items
+                if not os.path.exists(os.path.join(folder, name))
+                or read(os.path.join(folder, name)) != package[offset:offset + length]]
+
+    work = tempfile.mkdtemp(prefix='mctool-sync-')
+    p = lambda name: os.path.join(work, name)
+    try:
+        write_manifest(p('pack.txt'), package, items)
+        manifest = tool.path(p('pack.txt'))
+
+        # A full sync from the web with two downloaders.
+        code, out, err = tool.run('sync', manifest, url('full'), tool.path(p('dir')), '--jobs', '2')
+        check(code == 0, 'sync: exit %d: %s' % (code, err[-400:]))
+        check(all_there(p('dir')) == [], 'sync: every resource byte-exact')
+        check('/%d bytes' % size in err and 'KiB/s' in err, 'sync: progress line: %r' % err[-200:])
+        check(sent(server_log('full')) < size * 1.05, 'sync: each byte about once')
+
+        # Verify and repair: three damaged, two deleted.
+        damaged = [items[3], items[17], items[30]]
+        deleted = [items[8], items[39]]
+        for name, offset, length in damaged:
+            data = bytearray(read(p('dir/' + name)))
+            data[length // 2] ^= 0x5A
+            with open(p('dir/' + name), 'wb') as f:
+                f.write(data)
+        for name, offset, length in deleted:
+            os.remove(p('dir/' + name))
+        repaired = sorted(damaged + deleted)
+        code, out, err = tool.run('sync', manifest, url('dry'), tool.path(p('dir')), '--dry-run')
+        listed = sorted(line.split('\t') for line in out.splitlines() if '\t' in line)
+        check(code == 0, 'dry run: exit %d: %s' % (code, err))
+        check(listed == sorted([name, str(length)] for name, offset, length in repaired),
+              'dry run lists exactly the five: %r' % listed)
+        check('5 resources, %d bytes to fetch' % sum(i[2] for i in repaired) in out, 'dry run summary: %r' % out)
+        check(server_log('dry') == [['bytes', '0'], ['active', '0']], 'dry run fetches nothing')
+
+        code, out, err = tool.run('sync', manifest, url('repair'), tool.path(p('dir')))
+        check(code == 0, 'repair: exit %d: %s' % (code, err[-400:]))
+        check(all_there(p('dir')) == [], 'repair: every resource byte-exact')
+        log = server_log('repair')
+        wanted = set()
+        for name, offset, length in repaired:
+            wanted.update(range(offset // CHUNK, (offset + length - 1) // CHUNK + 1))
+        asked = set()
+        for first, end in ranges(log):
+            asked.update(range(first // CHUNK, (end - 1) // CHUNK + 1))
+        check(asked and asked <= wanted, 'repair asks only for the chunks of the five: %r' % sorted(asked - wanted))
+        check(sent(log) < (len(wanted) + 1) * (CHUNK + 1024), 'repair: bytes sent %d' % sent(log))
+
+        code, out, err = tool.run('sync', manifest, url('again'), tool.path(p('dir')))
+        check(code == 0 and sent(server_log('again')) == 0, 'a complete DIR fetches nothing: %s' % err)
+
+        # A package file with one job, and a folder of resources.
+        with open(p('pack.bin'), 'wb') as f:
+            f.write(package)
+        os.makedirs(p('files'))
+        for name, offset, length in items:
+            with open(p('files/' + name), 'wb') as f:
+                f.write(package[offset:offset + length])
+        for source, target in (('pack.bin', 'from-file'), ('files', 'from-folder')):
+            code, out, err = tool.run('sync', manifest, tool.path(p(source)), tool.path(p(target)), '--jobs', '1')
+            check(code == 0, 'sync from %s: exit %d: %s' % (source, code, err[-400:]))
+            check(all_there(p(target)) == [], 'sync from %s: byte-exact' % source)
+
+        # Bad input: clear message, exit 1 (2 for usage), nothing lost.
+        small = items[:2]
+        write_manifest(p('small.txt'), package, small)
+        code, out, err = tool.run('sync', tool.path(p('small.txt')), url('gone', '&status=404'),
+                                  tool.path(p('gone')))
+        check(code == 1 and 'not fetched: r000.bin' in err, 'unreachable source: exit %d: %s' % (code, err[-300:]))
+        # A manifest naming a file outside DIR is refused whole, with the
+        # reason on standard error; nothing is written anywhere.
+        write_manifest(p('escape.txt'), package, small)
+        with open(p('escape.txt'), 'a', newline='') as out:
+            out.write('..\\escape.bin|%s|#0|100\r\n' % digest_text(package[:100]))
+        code, out, err = tool.run('sync', tool.path(p('escape.txt')), url('escape'), tool.path(p('inside')))
+        check(code == 1 and 'outside' in err, 'a name outside DIR: exit %d: %s' % (code, err[-300:]))
+        check(not os.path.exists(p('inside')) and not os.path.exists(p('escape.bin')), 'nothing written')
+        code, out, err = tool.run('sync', tool.path(p('nothing.txt')), url('x'), tool.path(p('x')))
+        check(code == 1 and 'manifest' in err, 'missing manifest: %d %s' % (code, err))
+        code, out, err = tool.run('sync', manifest, url('x'), tool.path(p('x')), '--jobs', '0')
+        check(code == 2, 'bad --jobs: %d' % code)
+        code, out, err = tool.run('sync', manifest, '%s/gen/1/1?id=q' % base, tool.path(p('x')))
+        check(code == 2 and 'query' in err, 'web source with a query: %d %s' % (code, err))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print('%d check(s) failed' % len(failures))
+        return 1
+    print('mctool sync: all checks passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
