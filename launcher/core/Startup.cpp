@@ -16,8 +16,11 @@
 #include "launcher/core/ProgramIntegrity.h"
 #include "launcher/core/win32/ErrorBox.h"
 #include "launcher/core/win32/FrameMessages.h"
+#include "launcher/core/win32/LauncherCommands.h"
+#include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/frame/FrameWindow.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/ScriptWindows.h"
 
 namespace Orvex {
@@ -77,6 +80,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    message and button handlers.
   FrameWindow::sClickHandler = OnFrameButtonClick;
   FrameWindow::sMessageHook = OnFrameMessage;
+  MainWindow::Get().mHook = OnMainWindowMessage;
+  MainWindow::Get().mCommandHandler = OnLauncherCommand;
 
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in

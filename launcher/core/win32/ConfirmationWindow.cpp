@@ -77,12 +77,16 @@ void RunPendingConfirmation(_long id) {
   LauncherState& state = LauncherState::Get();
   const _long pending = state.mPendingConfirm;
   state.mPendingConfirm = _CONFIRM_NONE;
-  if (pending == _CONFIRM_EXIT) {
+  RunConfirmedAction(pending);
+}
+
+void RunConfirmedAction(_long action) {
+  if (action == _CONFIRM_EXIT) {
     LoopState::Get().mExitState = _EXIT_USER_CLOSED;
     ::PostQuitMessage(0);
-  } else if (pending == _CONFIRM_CLEAN_CACHE) {
+  } else if (action == _CONFIRM_CLEAN_CACHE) {
     Run(sCleanCache, u"clean cache");
-  } else if (pending == _CONFIRM_REFRESH) {
+  } else if (action == _CONFIRM_REFRESH) {
     Run(sRefresh, u"refresh");
   }
 }

@@ -31,9 +31,11 @@ void ShowConfirmation(_long id, _long x, _long y, _bool force, StringPtr caption
 // clears it.
 void RunPendingConfirmation(_long id);
 
-// The actions behind a confirmed clean-cache or refresh question.
+// The actions behind a confirmed clean-cache or refresh question, and
+// running one (exit: exit state 1 and the quit message).
 using ConfirmedAction = void (*)();
 void InstallConfirmedActions(ConfirmedAction cleanCache, ConfirmedAction refresh);
+void RunConfirmedAction(_long action);
 
 // May the launcher close? An exit address leaves the launcher's page for it
 // (allowed: the next cycle shows it); otherwise the confirmation window

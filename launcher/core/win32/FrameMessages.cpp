@@ -3,6 +3,7 @@
 #include "engine/common/Print.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/win32/Process.h"
+#include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/ConfirmationWindow.h"

@@ -11,10 +11,6 @@ namespace Orvex {
 
 class FrameWindow;
 
-// Launcher messages a frame window understands (the scripts' names).
-const _dword _WM_CONFIRM = 1127;
-const _dword _WM_SETUP_PLUGIN = 1129;
-
 // Answers whether the message was consumed.
 _bool OnFrameMessage(const WindowMessage& message, FrameWindow& frame);
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LocationSwitch.h"
 #include "launcher/core/LoopState.h"

@@ -1,0 +1,143 @@
+#include "launcher/core/win32/LauncherCommands.h"
+
+#include <windows.h>
+
+#include "engine/common/Print.h"
+#include "engine/common/String.h"
+#include "engine/platform/ProcessInfo.h"
+#include "engine/platform/win32/Process.h"
+#include "engine/platform/win32/WideText.h"
+#include "launcher/core/LauncherMessages.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/ConfirmationWindow.h"
+#include "script/launcher/LauncherDesktop.h"
+#include "ui/frame/FrameWindow.h"
+#include "ui/main/LauncherToggle.h"
+#include "ui/main/MainWindow.h"
+
+namespace Orvex {
+
+namespace {
+
+const _long kServerListFrame = 1;
+const _long kBossKeyFrame = 2;
+const _long kConfirmFrame = 3;
+const _long kDropDownMenuId = 1014;
+
+FrameWindow* Frame(_long id) {
+  FrameWindow* frame = FrameWindow::Find(id);
+  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
+}
+
+_bool StartsWith(StringPtr text, const _char* prefix) {
+  const String head = String(text).SubString(0, String(prefix).Length());
+  return String::Compare(head, prefix, _false) == 0;
+}
+
+void OpenInBrowser(StringPtr url) {
+  if (url.IsEmpty()) return;
+  if (!IsWebAddress(url)) {
+    PrintTrace(u"[MC] Refused to open a non-web address: %ls", url.Str());
+    return;
+  }
+  Process::OpenCommandLine(url);
+}
+
+void CleanCache() {
+  const LauncherState& state = LauncherState::Get();
+  if (Frame(kConfirmFrame) != nullptr) {
+    ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mCleanCachePrompt, _CONFIRM_CLEAN_CACHE);
+    return;
+  }
+  const int answer = ::MessageBoxW(MainWindow::Get().Handle(), Wide(state.mCleanCachePrompt.Str()),
+                                   Wide(state.mPromptCaption.Str()), MB_YESNO | MB_ICONQUESTION);
+  if (answer == IDYES) RunConfirmedAction(_CONFIRM_CLEAN_CACHE);
+}
+
+void Exit() {
+  const LauncherState& state = LauncherState::Get();
+  PrintTrace(u"[MC] Exit to %ls", state.mExitURL.Str());
+  if (ConfirmExit(MainWindow::Get().Handle(), state.mExitURL)) ::PostQuitMessage(0);
+}
+
+void Minimise() {
+  for (_long id = 1; id <= kConfirmFrame; ++id) {
+    if (FrameWindow* frame = Frame(id)) ::ShowWindow(frame->Handle(), SW_HIDE);
+  }
+  ::ShowWindow(MainWindow::Get().Handle(), SW_MINIMIZE);
+}
+
+// The server list drops from under the drop-down item (its right edge at
+// the item's right edge); an item not laid out yet centres it instead.
+void ToggleServerList() {
+  MainWindow& main = MainWindow::Get();
+  FrameWindow* list = Frame(kServerListFrame);
+  RECT item;
+  if (list == nullptr || !main.TitleBarItemScreenRect(kDropDownMenuId, item)) return;
+  HWND window = list->Handle();
+  if (::IsWindowVisible(window)) {
+    ::ShowWindow(window, SW_HIDE);
+    return;
+  }
+  RECT own, outer = {0, 0, 0, 0};
+  ::GetWindowRect(window, &own);
+  ::GetWindowRect(main.Handle(), &outer);
+  const _long width = own.right - own.left;
+  const _long height = own.bottom - own.top;
+  _long x = item.right - width;
+  _long y = item.bottom;
+  if (x == 0 && item.bottom - outer.top == 0) {
+    x = outer.left + (outer.right - outer.left - width) / 2;
+    y = outer.top + (outer.bottom - outer.top - height) / 2;
+  }
+  ::MoveWindow(window, x, y, width, height, TRUE);
+  ::ShowWindow(window, SW_SHOW);
+  ::UpdateWindow(window);
+  ::SetFocus(window);
+}
+
+}  // namespace
+
+_bool IsWebAddress(StringPtr url) { return StartsWith(url, u"http://") || StartsWith(url, u"https://"); }
+
+void OnLauncherCommand(_long id, StringPtr text, StringPtr address) {
+  HWND main = MainWindow::Get().Handle();
+  switch (id) {
+    case 0:
+      OpenInBrowser(address.IsEmpty() ? text : address);
+      break;
+    case 1002:
+      if (LauncherDesktop* desktop = InstalledLauncherDesktop()) desktop->CreateDesktopShortcut(text, CurrentDirectory());
+      break;
+    case 1003:
+      CleanCache();
+      break;
+    case 1007:
+      Exit();
+      break;
+    case 1008:
+      if (!::IsZoomed(main)) ::ShowWindow(main, SW_MAXIMIZE);
+      break;
+    case 1009:
+      if (::IsZoomed(main)) ::ShowWindow(main, SW_RESTORE);
+      break;
+    case 1010:
+      Minimise();
+      break;
+    case 1011:
+      ToggleLauncher(_false);
+      break;
+    case 1014:
+    case 1015:
+      ToggleServerList();
+      break;
+    case 1017:
+      ShowConfirmation(kBossKeyFrame, 0, 0, _false, u"", u"", _CONFIRM_NONE);
+      break;
+    default:
+      // The game, refresh, IM and page items act with the stage loop.
+      break;
+  }
+}
+
+}  // namespace Orvex
