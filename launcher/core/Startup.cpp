@@ -11,9 +11,11 @@
 #include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/FrameButtonClicks.h"
+#include "launcher/core/FramePage.h"
 #include "launcher/core/StartupScripts.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/ScriptWindows.h"
+#include "ui/web/win32/PageList.h"
 
 namespace Orvex {
 
@@ -79,7 +81,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 10. mAbort set by a script: destroy the script manager and leave with
   //     kScriptsAborted (no window shown, no directory touched).
   if (state.mAbort) {
-    // The frames go first: they hold script references on their buttons.
+    // Pages and frames go first: frames hold script references on their buttons.
+    DestroyAllPages();
     FrameWindow::DestroyAll();
     DestroyScriptHost();
     return StartupOutcome::kScriptsAborted;
@@ -113,6 +116,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
 
   // 18. mMcType 1: frame window 0 gets the program icon and mTitle; page -1
   //     navigates to mFirstPageURL; the hall download when mHallURL is set.
+  StartFramePage(state);
 
   // 19. Frame window 6, when it exists: progress 1.0, 50 ms, destroyed.
 

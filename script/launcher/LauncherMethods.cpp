@@ -66,7 +66,6 @@ constexpr MethodEntry kMethods[] = {
     {"addHotkeyBox", "", 0},
     {"addProgressBar", "", 0},
     {"addUserButton", "", 0},
-    // Web windows come with their own work.
     {"addWebWindow", "iiiisdbd", 0},
     {"addGameMenu", "", 0},
     {"addURLMenu", "", 0},
