@@ -9,6 +9,7 @@
 
 #include "engine/script/IScriptManager.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/desktop/QQGameBridge.h"
 #include "script/launcher/LauncherMethodTable.h"
 #include "script/launcher/LauncherScriptApi.h"
 #include "script/launcher/ScriptArguments.h"
@@ -21,6 +22,13 @@ namespace {
 _dword Abort(IScriptManager& scripts, ScriptObject*) {
   LauncherState::Get().mAbort = _true;
   return scripts.Return();
+}
+
+// createTencentClient(text): connects the QQGame platform client.
+_dword CreateClient(IScriptManager& scripts, ScriptObject*) {
+  ScriptArguments args(scripts);
+  const StringPtr text = args.Text();
+  return scripts.ReturnBool(CreateTencentClient(text));
 }
 
 // name; argument kinds of a method without action yet (i int, w word,
@@ -122,6 +130,7 @@ constexpr std::array<ScriptFunction, kMethodCount> kReadOnly = ReadOnlyMethods(s
 
 ScriptFunction WorkingMethod(const _chara* name) {
   if (std::strcmp(name, "abort") == 0) return Abort;
+  if (std::strcmp(name, "createTencentClient") == 0) return CreateClient;
   ScriptFunction function = FindFrameWindowMethod(name);
   if (function == _null) function = FindMainWindowMethod(name);
   if (function == _null) function = FindLayoutMethod(name);
