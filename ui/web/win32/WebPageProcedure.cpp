@@ -102,6 +102,10 @@ LRESULT WebPage::OnMessage(UINT message, WPARAM first, LPARAM second) {
       ::EndPaint(window, &paint);
       return 0;
     }
+    case WM_PRINTCLIENT:
+      if (mLayer == nullptr) break;
+      PaintLayerView(reinterpret_cast<HDC>(first));
+      return 0;
     case WM_ERASEBKGND:
     case WM_MOUSEWHEEL:
       return 0;

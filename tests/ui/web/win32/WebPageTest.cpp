@@ -14,7 +14,9 @@
 #include "engine/platform/TestHttpServer.h"
 #include "launcher/core/FramePage.h"
 #include "launcher/core/LauncherState.h"
+#include "ui/controls/SkinImage.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
+#include "ui/web/win32/PngShot.h"
 #include "ui/web/win32/PageList.h"
 
 using namespace Orvex;
@@ -85,13 +87,23 @@ class WebPageTest : public FrameWindowTest {
     }
     return true;
   }
-  static _dword DarkPixels(HWND window, RECT area) {
+  // Pixels of text (dark) and of the page's white ground in an area of
+  // what the window prints.
+  static std::pair<_dword, _dword> DarkAndWhite(HWND window, RECT area) {
     Picture picture = CaptureWith(window, [&](HDC memory, int, int) { ::PrintWindow(window, memory, 0); });
-    _dword dark = 0;
+    std::pair<_dword, _dword> count(0, 0);
     for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) dark += (picture.At(x, y).Rgb() & 0x808080) == 0 ? 1 : 0;
+      for (int x = area.left; x < area.right; ++x) {
+        count.first += (picture.At(x, y).Rgb() & 0x808080) == 0 ? 1 : 0;
+        count.second += picture.At(x, y).Rgb() == 0xFFFFFF ? 1 : 0;
+      }
     }
-    return dark;
+    return count;
+  }
+  static void ExpectDrawnText(HWND window, RECT area) {
+    std::pair<_dword, _dword> count = DarkAndWhite(window, area);
+    EXPECT_GT(count.first, 20u);
+    EXPECT_GT(count.second, count.first);
   }
 };
 
@@ -130,8 +142,8 @@ TEST_F(WebPageTest, AddWebWindowMakesTheHiddenFramePageThatShowsOnceItsScriptsSt
   EXPECT_TRUE(page->mDone);
   EXPECT_EQ(std::u16string(page->CurrentURL().Str()), AsciiWide(url));
   // The title and the text are drawn.
-  EXPECT_GT(DarkPixels(page->Handle(), RECT{12, 10, 200, 34}), 20u);
-  EXPECT_GT(DarkPixels(page->Handle(), RECT{12, 40, 300, 120}), 20u);
+  ExpectDrawnText(page->Handle(), RECT{12, 10, 200, 34});
+  ExpectDrawnText(page->Handle(), RECT{12, 40, 300, 120});
 }
 
 TEST_F(WebPageTest, LifeCycleFollowsTheEventsOfTheControl) {
@@ -249,4 +261,140 @@ TEST_F(WebPageTest, PageLayerCallsReachTheFreeWindowAndItsOwner) {
   ::SendMessageW(page->Handle(), 1224, 0, 0);
   EXPECT_EQ(log.trace.Count(u"webpage got new msg, but window foreground"), 1u);
   EXPECT_EQ(owner.received.size(), 2u);
+}
+
+TEST_F(WebPageTest, FreeWindowsDrawTheirSkinnedFrameAndHideFromTheirCloseButton) {
+  LogCapture log;
+  Receiver owner;
+  WebPage* page = WebPage::Create(WebPage::kFree, owner.Handle(), 120, 90, 420, 300);
+  ASSERT_NE(page, nullptr);
+  SetPage(12, page);
+  page->mHideOnClose = _true;
+  page->mBorderColor = 0x302050;
+  page->mTitleColor = 0xFFFFFF;
+  page->mTitleFont = u"Tahoma";
+  page->mTitleSuffix = u" - VIP";
+  page->mTitleImage = LoadSkinImage(u"title_mid.png");
+  page->mCloseImage = LoadSkinImage(u"close_normal.png");
+  page->mCloseHoverImage = LoadSkinImage(u"close_hover.png");
+  page->mCloseTop = 5;
+  page->mCloseRight = 6;
+  page->mShowEarly = _true;
+  ::SetWindowPos(page->Handle(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  page->Navigate(AsciiWide(PageAddress("bridge.html", UniqueId("im"))).c_str());
+  ASSERT_TRUE(PumpUntil([&] { return page->IsComplete() && ::IsWindowVisible(page->Handle()); }));
+  Pump(150);
+
+  // The client area starts below the border and the title image.
+  const _long e = page->mFrameThickness;
+  RECT outer;
+  ::GetWindowRect(page->Handle(), &outer);
+  POINT client = {0, 0};
+  ::ClientToScreen(page->Handle(), &client);
+  EXPECT_EQ(client.x - outer.left, e);
+  EXPECT_EQ(client.y - outer.top, e + 30);
+
+  ::RedrawWindow(page->Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump(100);
+  auto capture = [&] {
+    return CaptureWith(page->Handle(), [&](HDC memory, int width, int height) {
+      HDC source = ::GetWindowDC(page->Handle());
+      ::BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+      ::ReleaseDC(page->Handle(), source);
+    });
+  };
+  Picture picture = capture();
+  const int w = picture.mWidth;
+  const int h = picture.mHeight;
+  if (e > 0) {
+    EXPECT_EQ(picture.At(0, h / 2).Rgb(), 0x302050u);
+    EXPECT_EQ(picture.At(w - 1, h / 2).Rgb(), 0x302050u);
+    EXPECT_EQ(picture.At(w / 2, h - 1).Rgb(), 0x302050u);
+  }
+  // The close button sits at its offsets from the top and right frames.
+  EXPECT_EQ(page->mCloseRightEdge, w - 6 - e);
+  EXPECT_EQ(page->mCloseLeft, w - 6 - e - 20);
+  EXPECT_EQ(page->mCloseTopEdge, e + 5);
+  const Pixel closeNormal = picture.At(page->mCloseLeft + 10, page->mCloseTopEdge + 10);
+  SaveScreenshot(picture, "im-window.png");
+
+  // Hover draws the hover image; a click hides the window and tells the owner.
+  const LPARAM inside = MAKELPARAM(outer.left + page->mCloseLeft + 10, outer.top + page->mCloseTopEdge + 10);
+  ::SendMessageW(page->Handle(), WM_NCMOUSEMOVE, HTCAPTION, inside);
+  EXPECT_NE(capture().At(page->mCloseLeft + 10, page->mCloseTopEdge + 10).Rgb(), closeNormal.Rgb());
+  owner.received.clear();
+  ::SendMessageW(page->Handle(), WM_NCLBUTTONDOWN, HTCAPTION, inside);
+  EXPECT_FALSE(::IsWindowVisible(page->Handle()));
+  EXPECT_FALSE(page->mWanted);
+  ASSERT_EQ(owner.received.size(), 1u);
+  EXPECT_EQ(owner.received[0].message, 1227u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Hide page 0x"), 1u);
+  // Closing hides as well: the page lives on.
+  page->Show(_false);
+  ::SendMessageW(page->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(::IsWindow(page->Handle()));
+  EXPECT_FALSE(::IsWindowVisible(page->Handle()));
+}
+
+TEST_F(WebPageTest, InsideOwnerWindowsStayInsideTheOwner) {
+  Receiver owner;  // 500 x 400 at (40, 40)
+  WebPage* page = WebPage::Create(WebPage::kInsideOwner, owner.Handle(), 100, 80, 200, 150);
+  ASSERT_NE(page, nullptr);
+  SetPage(13, page);
+  RECT rect;
+  ::GetWindowRect(page->Handle(), &rect);
+  EXPECT_EQ(rect.left, 140);
+  EXPECT_EQ(rect.top, 120);
+  // Dragged past the owner's right and bottom edges, and above its top.
+  ::SetWindowPos(page->Handle(), nullptr, 900, 900, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetWindowRect(page->Handle(), &rect);
+  EXPECT_EQ(rect.left, 540 - 200);
+  EXPECT_EQ(rect.top, 440 - 150);
+  EXPECT_EQ(page->mX, 300);
+  EXPECT_EQ(page->mY, 250);
+  ::SetWindowPos(page->Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetWindowRect(page->Handle(), &rect);
+  EXPECT_EQ(rect.left, 40);
+  EXPECT_EQ(rect.top, 40 + 50);
+  // The owner moves: the page follows at its offset.
+  ::SetWindowPos(owner.Handle(), nullptr, 100, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  page->PlaceOverOwner();
+  ::GetWindowRect(page->Handle(), &rect);
+  EXPECT_EQ(rect.left, 100);
+  EXPECT_EQ(rect.top, 150);
+}
+
+TEST_F(WebPageTest, AFrameWindowShowsItsPopupPageThroughThePageLayer) {
+  std::string url = PageAddress("params-top.html", UniqueId("frame-popup"));
+  Eval("_launcher:newFrameWin(2, 'Launcher', 200, 150, 400, 300, 0)\n"
+       "_launcher:setBackground('frame_bg.png', 2)\n"
+       "_launcher:addCloseButton(370, 5, 20, 20, 'close_normal.png', 'close_hover.png', 'close_pressed.png', 2)\n"
+       "_launcher:addWebWindow(20, 40, 360, 230, '" + url + "', 2, true, 2)");
+  FrameWindow* frame = FrameWindow::Find(2);
+  WebPage* page = FindPage(-1);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->mMode, WebPage::kPopup);
+  EXPECT_EQ(frame->mPagePopup, page->Handle());
+  ::ShowWindow(frame->Handle(), SW_SHOW);
+  frame->Repaint();
+  StartFramePage(LauncherState::Get());
+  ASSERT_TRUE(PumpUntil([&] { return ::IsWindowVisible(page->Handle()); }));
+  Pump(150);
+  // The popup lies over the frame at the page position.
+  RECT rect;
+  ::GetWindowRect(page->Handle(), &rect);
+  EXPECT_EQ(rect.left, 200 + 20);
+  EXPECT_EQ(rect.top, 150 + 40);
+  ExpectDrawnText(page->Handle(), RECT{12, 10, 200, 34});
+
+  // The frame's picture with the page drawn over it.
+  Picture composed = Capture(*frame);
+  Picture shown = CaptureWith(page->Handle(), [&](HDC memory, int, int) { ::PrintWindow(page->Handle(), memory, 0); });
+  for (int y = 0; y < shown.mHeight; ++y) {
+    for (int x = 0; x < shown.mWidth; ++x) {
+      composed.mPixels[size_t(y + 40) * composed.mWidth + x + 20] = shown.mPixels[size_t(y) * shown.mWidth + x];
+    }
+  }
+  SaveScreenshot(composed, "frame-page.png");
 }
