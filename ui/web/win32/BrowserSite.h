@@ -9,9 +9,13 @@
 #include <windows.h>
 #include <exdisp.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/platform/win32/ComPtr.h"
+#include "ui/web/PageParams.h"
 
 namespace Orvex {
 
@@ -35,6 +39,11 @@ class BrowserSite {
   // 'c' context menu.
   void ClearSwitch(_char letter);
   _bool ActiveX() const;
+
+  // The (name, value) pairs of the elements with the tag: the page's, then
+  // its frames' (five per document) under the prefixes, in document order.
+  std::vector<PageParam> ReadPageParams(const std::u16string& tag,
+                                        const std::vector<std::u16string>& prefixes) const;
 
   IWebBrowser2* Browser() const;
   // The external object the pages reach (also the ambient properties).

@@ -198,6 +198,7 @@ _bool WebPage::IsComplete() const {
 }
 
 std::vector<PageParam> WebPage::ReadPageParams(StringPtr tag) const {
+  if (mSite != nullptr) return mSite->ReadPageParams(tag.Str(), AllowedPrefixes());
   if (mLayer != nullptr) return mLayer->ReadPageParams(tag.Str(), AllowedPrefixes());
   return std::vector<PageParam>();
 }
