@@ -40,6 +40,8 @@ class LauncherScriptTest : public ::testing::Test {
     state.mAppTimeout = 3000;
     state.mAppAutoStart = false;
     state.mAbort = false;
+    state.mMcType = 0;
+    state.mFirstPageURL = u"";
     MainSkin() = MainWindowSkin();
   }
 
