@@ -27,7 +27,10 @@ struct PageLayer::Load {
 
 PageLayer::PageLayer(IPageLayerEvents& events) : mEvents(events) {}
 
-PageLayer::~PageLayer() { Stop(); }
+PageLayer::~PageLayer() {
+  if (mAlive != _null) *mAlive = _false;
+  Stop();
+}
 
 _long PageLayer::Navigate(const std::u16string& url) {
   mEvents.OnPageEvent(kEventBeforeNavigate);
@@ -50,6 +53,7 @@ void PageLayer::Stop() {
 
 _long PageLayer::Start(const std::u16string& url, _bool refresh) {
   Stop();
+  ++mGeneration;
   mComplete = _false;
   mLoad = new Load;
   mLoad->mUrl = url;
@@ -129,8 +133,22 @@ _bool PageLayer::Poll() {
   mAddress = mDocuments.empty() ? load->mUrl : mDocuments.front().mAddress;
   _bool refresh = load->mRefresh;
   delete load;
-  if (!refresh) mEvents.OnPageEvent(kEventNavigateComplete);
-  mEvents.OnPageEvent(kEventBeforeScriptExecute);
+  const _dword generation = mGeneration;
+  _bool alive = _true;
+  mAlive = &alive;
+  // False once a handler navigated again or destroyed the layer.
+  auto current = [&] {
+    if (!alive) return _false;
+    if (mGeneration == generation) return _true;
+    mAlive = _null;
+    return _false;
+  };
+  auto raise = [&](_long id) {
+    mEvents.OnPageEvent(id);
+    return current();
+  };
+  if (!refresh && !raise(kEventNavigateComplete)) return _true;
+  if (!raise(kEventBeforeScriptExecute)) return _true;
   // The handlers may navigate again: work on a copy of the calls.
   std::vector<PageScriptCall> calls;
   for (const PageDocument& document : mDocuments) {
@@ -138,9 +156,13 @@ _bool PageLayer::Poll() {
       for (PageScriptCall& call : FindExternalCalls(script)) calls.push_back(std::move(call));
     }
   }
-  for (const PageScriptCall& call : calls) mEvents.OnPageCall(call);
-  if (!Title().empty()) mEvents.OnPageEvent(kEventTitleChange);
+  for (const PageScriptCall& call : calls) {
+    mEvents.OnPageCall(call);
+    if (!current()) return _true;
+  }
+  if (!Title().empty() && !raise(kEventTitleChange)) return _true;
   mComplete = _true;
+  mAlive = _null;
   mEvents.OnPageEvent(kEventDocumentComplete);
   return _true;
 }

@@ -92,6 +92,11 @@ class PageLayer {
   std::vector<PageDocument> mDocuments;
   std::u16string mAddress;
   _bool mComplete = _false;
+  // Counts the loads started: a handler that navigates again ends the
+  // events of the load it was called for.
+  _dword mGeneration = 0;
+  // While Poll raises events: cleared when a handler destroys the layer.
+  _bool* mAlive = _null;
 };
 
 }  // namespace Orvex

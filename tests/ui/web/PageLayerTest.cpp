@@ -149,3 +149,49 @@ TEST_F(PageLayerTest, ExternalCallsComeBetweenScriptStartAndDocumentComplete) {
   EXPECT_EQ(events.calls[3].mName, u"getNewMsg");
   EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external.consoleMsg"), 1u);
 }
+
+TEST_F(PageLayerTest, AHandlerThatNavigatesOrDestroysTheLayerEndsTheOldEvents) {
+  struct Navigating : IPageLayerEvents {
+    void OnPageEvent(_long id) override {
+      events.push_back(id);
+      if (id == kEventNavigateComplete && !next.empty()) {
+        std::u16string url = next;
+        next.clear();
+        layer->Navigate(url);
+      }
+    }
+    void OnPageCall(const PageScriptCall&) override {}
+    PageLayer* layer = nullptr;
+    std::u16string next;
+    std::vector<_long> events;
+  } navigating;
+  PageLayer own(navigating);
+  navigating.layer = &own;
+  std::string id = UniqueId("renavigate");
+  navigating.next = PageUrl("counter.html", id + "-second");
+  own.Navigate(PageUrl("counter.html", id));
+  ASSERT_TRUE(Eventually([&] { return own.Poll() && own.IsComplete(); }));
+  EXPECT_EQ(navigating.events, (std::vector<_long>{kEventBeforeNavigate, kEventNavigateComplete, kEventBeforeNavigate,
+                                                   kEventNavigateComplete, kEventBeforeScriptExecute,
+                                                   kEventTitleChange, kEventDocumentComplete}));
+  EXPECT_EQ(own.CurrentURL(), PageUrl("counter.html", id + "-second"));
+
+  struct Destroying : IPageLayerEvents {
+    void OnPageEvent(_long id) override {
+      events.push_back(id);
+      if (id == kEventBeforeScriptExecute) {
+        delete layer;
+        layer = nullptr;
+      }
+    }
+    void OnPageCall(const PageScriptCall&) override {}
+    PageLayer* layer = nullptr;
+    std::vector<_long> events;
+  } destroying;
+  destroying.layer = new PageLayer(destroying);
+  PageLayer* doomed = destroying.layer;
+  doomed->Navigate(PageUrl("bridge.html", id));
+  ASSERT_TRUE(Eventually([&] { return destroying.layer == nullptr || doomed->Poll(); }));
+  EXPECT_EQ(destroying.layer, nullptr);
+  EXPECT_EQ(destroying.events.back(), kEventBeforeScriptExecute);
+}
