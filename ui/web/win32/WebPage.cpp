@@ -145,6 +145,12 @@ WebPage* WebPage::Create(_long mode, HWND owner, _long x, _long y, _long width, 
     return nullptr;
   }
   if (engine == Engine::kBrowserControl) page->mSite = BrowserSite::Create(page->mHandle);
+  // Chosen automatically, the control still failing for this page: the
+  // layer takes over. A forced control stays without either.
+  if (page->mSite == nullptr && engine == Engine::kBrowserControl && sEngine == Engine::kAutomatic) {
+    PrintTrace(u"[MC] Page in window 0x%x uses the page layer: no WebBrowser control", Low32(page->mHandle));
+    engine = Engine::kPageLayer;
+  }
   if (page->mSite == nullptr && engine == Engine::kPageLayer) page->mLayer.reset(new PageLayer(*page));
   WebAccelerator::SetTranslator(ForwardKeyDown);
   if (mode != kFree) page->Show(_false);
