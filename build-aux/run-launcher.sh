@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# `make run`: starts build/micro-client.exe under Wine (on Xvfb when there is
-# no display), saves a screenshot to build/run/screen.png once a window is
-# up, and waits for the program to end. Where the Windows tests run as
+# `make run`: starts the demo operator site and build/micro-client.exe under
+# Wine (on Xvfb when there is no display), saves a screenshot to
+# build/run/screen.png once a window is up, and waits for the program to end. Where the Windows tests run as
 # x86_64 programs (ORVEX_WIN_ARCH), the x86_64 build of the launcher runs.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,10 +10,40 @@ PROGRAM=$ROOT/build/micro-client.exe
 [ "${ORVEX_WIN_ARCH:-i686}" = x86_64 ] && PROGRAM=$ROOT/build/win64/micro-client.exe
 source build-aux/display.sh
 source build-aux/wine-env.sh
-trap 'orvex_wine_stop; orvex_display_stop' EXIT
+site_pid=
+trap '[ -n "$site_pid" ] && kill $site_pid 2>/dev/null; orvex_wine_stop; orvex_display_stop' EXIT
 orvex_wine_start
-mkdir -p build/run
-rm -f build/run/screen.png
+mkdir -p build/run/site-files
+rm -f build/run/screen.png build/run/site.address
+
+# The demo operator site on loopback, and a config.lua whose operator table
+# points the default script at it.
+python3 tools/demo-site/demo_site.py --host 127.0.0.2 --port 0 --files build/run/site-files \
+  --ready build/run/site.address >/dev/null &
+site_pid=$!
+for _ in $(seq 1 100); do [ -s build/run/site.address ] && break; sleep 0.1; done
+site=$(cat build/run/site.address 2>/dev/null)
+if [ -n "$site" ]; then
+  echo "run: demo operator site on $site"
+  cat > build/run/config.lua <<EOF
+operator = {
+  downloadCentreURL = "$site/download?s=",
+  entryURL = "$site/entry",
+  logoutURL = "$site/logout",
+  serverListURL = "$site/servers",
+  gamePageURL = "$site/game/",
+  gamePage2URL = "$site/game2/",
+  websiteURL = "$site/site",
+  forumURL = "$site/forum",
+  chargeURL = "$site/charge",
+  faqURL = "$site/faq",
+  pluginInstallerURL = "$site/files/orvexsetup.exe",
+  buildURL = "$site/files/micro-client.exe",
+}
+EOF
+else
+  echo "run: the demo operator site did not start"
+fi
 
 # The program runs in build/run so that what it writes stays there.
 (cd build/run && wine "$PROGRAM" "$@") &

@@ -31,6 +31,20 @@ _bool File::Read(void* buffer, _dword n, _dword* done) {
   return ok && count == n;
 }
 
+_bool File::ReadAt(_qword position, void* buffer, _dword n, _dword* done) {
+  if (done != _null) *done = 0;
+  if (n == 0) return _true;
+  if (mHandle == _null || position > 0x7FFFFFFFFFFFFFFFull) return _false;
+  if (!OV_ASSERT(buffer != _null)) return _false;
+  _dword count = 0;
+  _bool ok = ReadHandleAt(position, buffer, n, count);
+  if (done != _null) {
+    *done = count;
+    return ok;
+  }
+  return ok && count == n;
+}
+
 _bool File::Write(const void* buffer, _dword n, _dword* written) {
   if (written != _null) *written = 0;
   if (n == 0) return _true;

@@ -54,6 +54,10 @@ class File {
   // succeeds; without it only a complete read succeeds. n = 0 succeeds at
   // once; a closed file fails; a null buffer is a contract violation.
   _bool Read(void* buffer, _dword n, _dword* done = _null);
+  // As Read, from an absolute position, in one system call where the
+  // system allows (no separate seek). The file position afterwards is
+  // unspecified: a caller that goes on with Read or Write seeks first.
+  _bool ReadAt(_qword position, void* buffer, _dword n, _dword* done = _null);
   // As Read, for writing.
   _bool Write(const void* buffer, _dword n, _dword* written = _null);
   // The four bytes of value, little-endian.
@@ -74,6 +78,7 @@ class File {
   // Platform transfers of n > 0 bytes through the open handle; `done`
   // receives the count. False on a system error before anything moved.
   _bool ReadHandle(void* buffer, _dword n, _dword& done);
+  _bool ReadHandleAt(_qword position, void* buffer, _dword n, _dword& done);
   _bool WriteHandle(const void* buffer, _dword n, _dword& done);
 
   _handle mHandle = _null;

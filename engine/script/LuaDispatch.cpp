@@ -21,9 +21,12 @@ namespace Orvex {
 namespace {
 
 // The accessor key of the key at index 2: the address of its interned
-// text, or null for keys that have no text. (A number key turns into its
-// text in this call's own copy of it, which any accessor reads alike.)
-inline const void* KeyOf(lua_State* state) { return lua_tolstring(state, 2, _null); }
+// text, or null for any other key. Only string keys name accessors; a
+// number key is left as it is (converting it in place would hand the
+// catch-all "7" for 7 and store obj[1] under "1").
+inline const void* KeyOf(lua_State* state) {
+  return lua_type(state, 2) == LUA_TSTRING ? lua_tolstring(state, 2, _null) : _null;
+}
 
 // The accessor of a key (or the catch-all), with *catchAll telling which;
 // null when there is none of the wanted kind.

@@ -26,9 +26,10 @@ LuaScriptManager* HookManager(lua_State* state) {
   return static_cast<LuaScriptManager*>(manager);
 }
 
+// The text as the chunk names it: a file or buffer keeps its "@" here
+// ("@config.lua"); only the allocation report drops it.
 String SourceText(const char* source) {
   if (source == _null) return String();
-  if (source[0] == '@') ++source;
   _char* wide = StringEncoding::Utf8ToWide(_null, 0, source);
   String text(wide);
   HeapFree(wide);

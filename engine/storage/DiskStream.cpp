@@ -7,7 +7,7 @@ DiskStream::DiskStream(ResourceLock* lock, StringPtr name, File&& file, const Di
 
 _bool DiskStream::Read(void* buffer, _dword length, _dword offset) {
   LockScope hold(mLock);
-  return mFile.Seek(offset) && mFile.Read(buffer, length);
+  return mFile.ReadAt(offset, buffer, length);
 }
 
 _bool DiskStream::Write(const void* data, _dword length, _dword offset) {

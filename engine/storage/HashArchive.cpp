@@ -62,8 +62,8 @@ _bool HashArchive::GetStoredName(StringPtr name, String& stored) {
   if (entry == _null || entry->mNameLength < sizeof(_char)) return _false;
   ByteBuffer bytes;
   File& file = FileOf(*entry);
-  if (!bytes.Create(entry->mNameLength) || !file.Seek(_qword(OffsetOf(*entry)) + entry->mNameOffset) ||
-      !file.Read(bytes.Data(), bytes.Size())) {
+  if (!bytes.Create(entry->mNameLength) ||
+      !file.ReadAt(_qword(OffsetOf(*entry)) + entry->mNameOffset, bytes.Data(), bytes.Size())) {
     return _false;
   }
   const _dword units = bytes.Size() / sizeof(_char);

@@ -10,7 +10,7 @@ PackStream::PackStream(ResourceLock* lock, StringPtr name, File* file, _qword st
 
 _bool PackStream::Read(void* buffer, _dword length, _dword offset) {
   LockScope hold(mLock);
-  if (!InRange(length, offset) || !mFile->Seek(mStart + offset) || !mFile->Read(buffer, length)) return _false;
+  if (!InRange(length, offset) || !mFile->ReadAt(mStart + offset, buffer, length)) return _false;
   mKey.Apply(buffer, length, offset);
   return _true;
 }

@@ -77,6 +77,13 @@ String ChooseDataDirectory(StringPtr appName, StringPtr profile, StringPtr curre
   return chosen;
 }
 
+String ScriptDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile, StringPtr currentDirectory) {
+  if (useCurrentPath) return String(currentDirectory);
+  String named;
+  if (ReadInstallInfo(InstallInfoFile(profile, appName), named) && DirectoryExists(named)) return named;
+  return InstallDirectory(profile, appName);
+}
+
 _bool EnterDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile) {
   if (useCurrentPath) {
     if (!MakeDirectory(kData)) {

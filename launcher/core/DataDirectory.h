@@ -27,6 +27,11 @@ _bool WriteInstallInfo(StringPtr file, StringPtr directory);
 // recorded in a new one. Creates nothing else.
 String ChooseDataDirectory(StringPtr appName, StringPtr profile, StringPtr currentDirectory);
 
+// The data directory as the scripts name it, before it is entered: the
+// current directory with useCurrentPath, otherwise the install directory
+// or the existing directory that its install.inf names. Creates nothing.
+String ScriptDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile, StringPtr currentDirectory);
+
 // Chooses the data directory (with useCurrentPath: "data" in the current
 // directory, hidden), creates it with its parents and makes it current.
 // When that fails the current directory stays and the result is false.

@@ -11,11 +11,15 @@
 
 namespace Orvex {
 
+// The first line as it stands: an empty first line is the switch line, so
+// a word on the second line switches nothing.
 String ReadSwitchLine() {
   TextReader reader;
-  String line;
-  if (ReadWholeFile(u"mc.cfg", reader)) reader.ReadLine(line);
-  return line;
+  String text;
+  if (!ReadWholeFile(u"mc.cfg", reader) || !reader.ReadRest(text)) return String();
+  _dword end = 0;
+  while (end < text.Length() && text[end] != u'\r' && text[end] != u'\n') ++end;
+  return text.SubString(0, end);
 }
 
 LogChoice SetUpLogging() {

@@ -1,6 +1,7 @@
 #include "launcher/core/Startup.h"
 
 #include "engine/common/Path.h"
+#include "engine/common/Print.h"
 #include "engine/common/StringEncoding.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/UserFolders.h"
@@ -13,6 +14,9 @@
 #include "launcher/core/FrameButtonClicks.h"
 #include "launcher/core/FramePage.h"
 #include "launcher/core/StartupScripts.h"
+#include "launcher/core/ProgramIntegrity.h"
+#include "launcher/core/win32/ErrorBox.h"
+#include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/ScriptWindows.h"
 #include "ui/web/win32/PageList.h"
@@ -63,6 +67,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
 
   // 7. Frame window 0: 800 x 600 at (0, 0), kind 0, titled mTitle.
   InstallLauncherWindows(&ScriptWindows::Get());
+  InstallLauncherDesktop(&ScriptDesktop::Get());
   ScriptRect launcherWindow;
   launcherWindow.mWidth = 800;
   launcherWindow.mHeight = 600;
@@ -88,8 +93,16 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
     return StartupOutcome::kScriptsAborted;
   }
 
-  // 11. Integrity check of the program's own file; on failure an error box
-  //     and kIntegrityFailed.
+  // 11. Integrity check of the program's own file (the image checksum
+  //     stamped at build time); on failure an error box and
+  //     kIntegrityFailed.
+  if (!ProgramFileIntact(ProgramPath())) {
+    PrintError(u"[MC] Program file check failed: %ls", ProgramPath().Str());
+    ShowErrorBox(state.mTitle, u"程序文件已损坏，请重新下载安装。");
+    FrameWindow::DestroyAll();
+    DestroyScriptHost();
+    return StartupOutcome::kIntegrityFailed;
+  }
 
   // 12. Frame window 6 (copy progress), when it exists: show it at 0.95 in
   //     copy mode, 0.99 in delete mode.

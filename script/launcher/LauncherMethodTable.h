@@ -14,6 +14,7 @@ struct NamedMethod {
 ScriptFunction FindFrameWindowMethod(const _chara* name);
 ScriptFunction FindMainWindowMethod(const _chara* name);
 ScriptFunction FindLayoutMethod(const _chara* name);
+ScriptFunction FindDeliveryMethod(const _chara* name);
 
 // Looks a name up in a table ending with a null name.
 ScriptFunction FindMethod(const NamedMethod* table, const _chara* name);

@@ -18,12 +18,6 @@ namespace Orvex {
 
 namespace {
 
-// abort: when the scripts have run, the launcher ends without opening any window.
-_dword Abort(IScriptManager& scripts, ScriptObject*) {
-  LauncherState::Get().mAbort = _true;
-  return scripts.Return();
-}
-
 // createTencentClient(text): connects the QQGame platform client.
 _dword CreateClient(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
@@ -129,9 +123,9 @@ constexpr std::array<ScriptFunction, sizeof...(Index)> ReadOnlyMethods(std::inde
 constexpr std::array<ScriptFunction, kMethodCount> kReadOnly = ReadOnlyMethods(std::make_index_sequence<kMethodCount>());
 
 ScriptFunction WorkingMethod(const _chara* name) {
-  if (std::strcmp(name, "abort") == 0) return Abort;
   if (std::strcmp(name, "createTencentClient") == 0) return CreateClient;
-  ScriptFunction function = FindFrameWindowMethod(name);
+  ScriptFunction function = FindDeliveryMethod(name);
+  if (function == _null) function = FindFrameWindowMethod(name);
   if (function == _null) function = FindMainWindowMethod(name);
   if (function == _null) function = FindLayoutMethod(name);
   return function;

@@ -28,10 +28,13 @@ void MainWindow::AddMenuBarItem(_word bitmap, _long id, StringPtr text, StringPt
   if (!mMenuBar) mMenuBar.Reset(::CreateMenu());
   if (!mMenuBar) return;
   UINT flags = right ? MF_RIGHTJUSTIFY : 0;
-  if (bitmap != 0) {
-    // The menu does not own its bitmaps: they live as long as the program.
-    HBITMAP image = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmap));
-    ::AppendMenuW(mMenuBar.Get(), flags | MF_BITMAP, UINT_PTR(id), reinterpret_cast<LPCWSTR>(image));
+  // A bitmap the program does not carry shows the text instead.
+  UniqueBitmap image(bitmap != 0 ? ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(bitmap)) : nullptr);
+  if (image) {
+    // The menu does not own its bitmaps: the window keeps them until the
+    // menu bar is gone.
+    ::AppendMenuW(mMenuBar.Get(), flags | MF_BITMAP, UINT_PTR(id), reinterpret_cast<LPCWSTR>(image.Get()));
+    mMenuBitmaps.push_back(std::move(image));
   } else {
     ::AppendMenuW(mMenuBar.Get(), flags | MF_STRING, UINT_PTR(id), Wide(text.Str()));
   }
@@ -81,6 +84,7 @@ _bool MainWindow::TitleBarItemScreenRect(_long id, RECT& rect) const {
 void MainWindow::DestroyMenus() {
   if (mHandle != nullptr && ::IsWindow(mHandle)) ::SetMenu(mHandle, nullptr);
   mMenuBar.Reset();
+  mMenuBitmaps.clear();
   mLeftMenus.clear();
   mRightMenus.clear();
   mTitleButtons.clear();

@@ -50,6 +50,9 @@ class MainWindow : public EngineWindow {
   void UpdateTitleBarItem(_long id, StringPtr address, StringPtr text, _byte visibility);
   // The hit rectangle of the first item with the id, on screen.
   _bool TitleBarItemScreenRect(_long id, RECT& rect) const;
+  // Flashing of the right-hand title-bar items with an id (0 stops): the
+  // item is covered by its blur image and drawn back every 500 ms, as
+  // FlashTick is called from the idle loop.
   void FlashItem(_long id);
   void FlashTick();
   void DestroyMenus();
@@ -96,6 +99,7 @@ class MainWindow : public EngineWindow {
   SkinImage mTitleRight;
   SkinImage mTitleIcon;
   UniqueMenu mMenuBar;
+  std::vector<UniqueBitmap> mMenuBitmaps;
 
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second);
 
@@ -105,6 +109,8 @@ class MainWindow : public EngineWindow {
   _long TitleEdge(bool maximised) const;
   // Lays out and draws a group from (x, y); right-aligned groups end at x.
   void DrawGroup(HDC dc, std::vector<TitleBarItem>& group, _long x, _long y, bool rightAligned, bool maximised);
+  // Covers the flashing items (even count) or draws them back (odd count).
+  void DrawFlashPhase();
   // Draws an item in its current state at its hit rectangle.
   void DrawItem(HDC dc, const TitleBarItem& item);
 };

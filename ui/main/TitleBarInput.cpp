@@ -43,7 +43,9 @@ _bool MainWindow::TrackTitleBarItems(UINT message, POINT point) {
 }
 
 void MainWindow::FlashItem(_long id) {
-  if (mFlashCount % 2 == 1) FlashTick();
+  // A covered item is drawn back at once, whatever the interval: stopping
+  // or moving the flash must not leave it covered.
+  if (mFlashCount % 2 == 1) DrawFlashPhase();
   mFlashId = id;
   mFlashCount = 0;
   mFlashLast = 0;
@@ -58,6 +60,11 @@ void MainWindow::FlashTick() {
   }
   if (now - mFlashLast < kFlashInterval) return;
   mFlashLast = 0;
+  DrawFlashPhase();
+}
+
+void MainWindow::DrawFlashPhase() {
+  if (mFlashId == 0 || !HasCustomTitleBar() || mHandle == nullptr) return;
   WindowDc dc(mHandle, true);
   for (TitleBarItem& item : mRightMenus) {
     if (item.mId != mFlashId) continue;

@@ -113,6 +113,19 @@ _bool File::ReadHandle(void* buffer, _dword n, _dword& done) {
   return _true;
 }
 
+_bool File::ReadHandleAt(_qword position, void* buffer, _dword n, _dword& done) {
+  char* bytes = static_cast<char*>(buffer);
+  done = 0;
+  while (done < n) {
+    ssize_t count = ::pread(DescriptorOf(mHandle), bytes + done, n - done, off_t(position + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return done > 0;
+    if (count == 0) break;
+    done += static_cast<_dword>(count);
+  }
+  return _true;
+}
+
 _bool File::WriteHandle(const void* buffer, _dword n, _dword& done) {
   const char* bytes = static_cast<const char*>(buffer);
   done = 0;

@@ -99,6 +99,28 @@ _bool File::ReadHandle(void* buffer, _dword n, _dword& done) {
   return _true;
 }
 
+// The offset rides in an OVERLAPPED on the synchronous handle: one call,
+// no seek of its own (the file pointer ends after the bytes read).
+_bool File::ReadHandleAt(_qword position, void* buffer, _dword n, _dword& done) {
+  _byte* bytes = static_cast<_byte*>(buffer);
+  done = 0;
+  while (done < n) {
+    const _qword at = position + done;
+    OVERLAPPED where = {};
+    where.Offset = DWORD(at);
+    where.OffsetHigh = DWORD(at >> 32);
+    DWORD count = 0;
+    if (!::ReadFile(mHandle, bytes + done, n - done, &count, &where)) {
+      // Reading at or past the end is the end of the file, not an error.
+      if (::GetLastError() == ERROR_HANDLE_EOF) break;
+      return done > 0;
+    }
+    if (count == 0) break;
+    done += count;
+  }
+  return _true;
+}
+
 _bool File::WriteHandle(const void* buffer, _dword n, _dword& done) {
   const _byte* bytes = static_cast<const _byte*>(buffer);
   done = 0;

@@ -184,6 +184,43 @@ TEST(File, ReadContract) {
   EXPECT_EQ(0u, file.Tell());  // nothing was consumed
 }
 
+// Positional reads need no seek: interleaved offsets, a short read at the
+// end (counted or refused), nothing past the end, nothing while closed.
+TEST(File, ReadAtPositions) {
+  TestDirectory dir;
+  dir.Put("f.bin", "0123456789");
+  File file;
+  char got[8] = {};
+  _dword count = 7;
+  EXPECT_FALSE(file.ReadAt(0, got, 1, &count));
+  EXPECT_EQ(0u, count);
+  ASSERT_TRUE(file.OpenForRead(P(dir.Path("f.bin"))));
+
+  const struct {
+    _qword at;
+    _dword n;
+    bool counted;
+    bool ok;
+    std::string bytes;
+  } cases[] = {
+      {6, 3, false, true, "678"},  {1, 2, false, true, "12"},  {8, 4, true, true, "89"},
+      {8, 4, false, false, "89"},  {10, 1, true, true, ""},    {50, 3, true, true, ""},
+      {0, 10, false, true, "0123456789"},
+  };
+  for (const auto& c : cases) {
+    char buffer[16] = {};
+    _dword done = 99;
+    const _bool ok = file.ReadAt(c.at, buffer, c.n, c.counted ? &done : nullptr);
+    EXPECT_EQ(c.ok, bool(ok)) << c.at << "+" << c.n;
+    if (c.counted) EXPECT_EQ(c.bytes.size(), done) << c.at;
+    if (c.ok) EXPECT_EQ(c.bytes, std::string(buffer, c.bytes.size())) << c.at;
+  }
+  // A seek puts the position back under the caller's control.
+  ASSERT_TRUE(file.Seek(3));
+  EXPECT_TRUE(file.Read(got, 2));
+  EXPECT_EQ(std::string("34"), std::string(got, 2));
+}
+
 TEST(File, IntegersAreLittleEndian) {
   TestDirectory dir;
   File file;

@@ -51,6 +51,34 @@ TEST_F(BindingTest, PropertiesMethodsAndConstantsResolveInOrder) {
   EXPECT_EQ(Text("return tostring(getmetatable(Probe.new()) == Probe)"), u"true");
 }
 
+// A number key stays a number: stored raw under it (for plain and own-table
+// objects alike) and handed to the catch-all getter as it is.
+TEST_F(BindingTest, NumberKeysKeepTheirType) {
+  for (const char* make : {"Probe.new()", "Probe.own()"}) {
+    const std::string code = std::string("local p = ") + make +
+                             " p[1] = 'a' p[2] = 'b' return p[1] .. p[2] .. tostring(p['1'] == 'a')";
+    EXPECT_EQ(Text(code), u"abfalse") << make;
+  }
+  EXPECT_EQ(Number("local p = Probe.new() p[1] = 'a' p[2] = 'b' local n = 0 for _ in ipairs(p) do n = n + 1 end "
+                   "return n * 10 + #p"),
+            22);
+  struct Keys : ScriptObject {
+    Keys() : ScriptObject("Keys", _false) {}
+  };
+  scripts.BeginClass("Keys", [](IScriptManager& m, ScriptObject*) { return m.ReturnObject(new Keys()); });
+  scripts.RegisterGetter(
+      "",
+      [](IScriptManager& m, ScriptObject*) {
+        Variable key(u"", _VAR_ANY);
+        m.GetArgVariable(0, key);
+        return m.ReturnVariable(key);
+      },
+      nullptr);
+  scripts.EndClass();
+  EXPECT_EQ(Text("local k = Keys.new() return type(k[7]) .. k[7] .. type(k.seven) .. k.seven"), u"number7stringseven");
+  EXPECT_EQ(LastError(), u"");
+}
+
 TEST_F(BindingTest, ClassMembersWinOverPropertiesOfTheSameName) {
   ASSERT_TRUE(Run("p = Probe.new() p:set(6)"));
   // A member defined later shadows the property on existing instances,

@@ -123,6 +123,19 @@ TEST_F(ProfilingTest, ErrorsInsideProfiledCallsKeepTheStackBalanced) {
   EXPECT_EQ(log.trace.Count(u"  [Lua], deep, (test:1), called 18 time(s)"), 2u);
 }
 
+// Records name their source as the chunk does: a buffer's chunk name keeps
+// its "@", a string chunk's name stands as it is.
+TEST_F(ProfilingTest, RecordsNameTheirSourceAsTheChunkDoes) {
+  scripts.EnableProfiling(_true);
+  const char kChunk[] = "local x = 1\n\nfunction configured() return x end\nconfigured()\n";
+  Variable out;
+  scripts.RunBuffer(out, kChunk, sizeof(kChunk) - 1, u"config.lua", _SCRIPT_RESULT_DROP);
+  ASSERT_TRUE(Run("function inline() return 2 end inline()"));
+  scripts.DumpProfile();
+  EXPECT_EQ(log.trace.Count(u"  [Lua], configured, (@config.lua:3), called 1 time(s)"), 2u);
+  EXPECT_EQ(log.trace.Count(u"  [Lua], inline, (test:1), called 1 time(s)"), 2u);
+}
+
 TEST_F(ProfilingTest, AllocationsAreAttributedToScriptLines) {
   scripts.TrackAllocations(1);
   const char kChunk[] = "local t = {}\nfor i = 1, 2000 do t[i] = {i} end\nreturn #t\n";

@@ -41,6 +41,9 @@ TEST(LogSetup, SwitchFileAndDebugVariable) {
       {"lower-case yes", "mclog", u"yes", LogChoice::kFiles},
       {"console", "mclog", u"YES", LogChoice::kConsole},
       {"second line", "noautoupgrade\r\nmclog\r\n", u"YES", LogChoice::kUnchanged},
+      {"second line after a blank first", "\r\nmclog\r\n", nullptr, LogChoice::kUnchanged},
+      {"second line after a bare line feed", "\nmclog", nullptr, LogChoice::kUnchanged},
+      {"UTF-8 with mark", "\xEF\xBB\xBFmclog\n", nullptr, LogChoice::kFiles},
       {"capitals", "MCLOG\r\n", nullptr, LogChoice::kUnchanged},
       {"no mc.cfg", "", u"YES", LogChoice::kUnchanged},
   };

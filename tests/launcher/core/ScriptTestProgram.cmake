@@ -12,10 +12,12 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/scripttest.rc PROPERTIES
 add_executable(micro-client-scripttest WIN32
   ${PROJECT_SOURCE_DIR}/launcher/core/entry/WinMain.cpp ${CMAKE_CURRENT_BINARY_DIR}/scripttest.rc)
 target_link_libraries(micro-client-scripttest PRIVATE launcher_core)
+orvex_stamp_program(micro-client-scripttest)
 
 # A test copy of the launcher without any embedded script, for the tests of
 # the scripts read from the current directory (the shipped program embeds
 # its launcher.lua, which wins over a file of that name).
 add_executable(micro-client-noscript WIN32 ${PROJECT_SOURCE_DIR}/launcher/core/entry/WinMain.cpp)
 target_link_libraries(micro-client-noscript PRIVATE launcher_core)
+orvex_stamp_program(micro-client-noscript)
 add_dependencies(launcher_tests micro-client-noscript)

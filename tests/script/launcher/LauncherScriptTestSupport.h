@@ -42,6 +42,24 @@ class LauncherScriptTest : public ::testing::Test {
     state.mAbort = false;
     state.mMcType = 0;
     state.mFirstPageURL = u"";
+    state.mStartURL = u"";
+    state.mLoaderPath = u"";
+    state.mLoaderParams.Clear();
+    state.mShortcutWanted = false;
+    state.mPluginSetupURL = u"";
+    state.mUpgradeURL = u"";
+    state.mUpgradeMD5URL = u"";
+    state.mStartMode = 0;
+    state.mStartPath = u"";
+    state.mReportURL = u"";
+    state.mHallURL = u"";
+    state.mHallArgs = u"";
+    state.mFrameURLs.Clear();
+    state.mQuietURLs.Clear();
+    state.mExitURL = u"";
+    state.mLogoffURL = u"";
+    state.mKickFunc = u"";
+    state.mInfoServer = InfoServerSettings();
     MainSkin() = MainWindowSkin();
   }
 

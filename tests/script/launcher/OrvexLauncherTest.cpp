@@ -84,6 +84,17 @@ TEST_F(OrvexLauncherTest, NumbersAreStoredByTheirArgumentKind) {
   EXPECT_EQ(MainSkin().mBorderColor, 0x345678u);
 }
 
+// Number keys written to the launcher or a button come back under the
+// number, not its text; ipairs and # see them.
+TEST_F(OrvexLauncherTest, NumberKeysKeepTheirType) {
+  for (const char* object : {"_launcher", "_LauncherButton.new()"}) {
+    const std::string code = std::string("local o = ") + object +
+                             " o[1] = 'x' o[2] = 'y' local n = 0 for _ in ipairs(o) do n = n + 1 end "
+                             "return o[1] .. o[2] .. tostring(rawget(o, '1')) .. n .. #o";
+    EXPECT_EQ(Text(code), u"xynil22") << object;
+  }
+}
+
 TEST_F(OrvexLauncherTest, SwitchesUseTheScriptTruth) {
   // 0 is true in scripts; nil and false are false.
   EXPECT_TRUE(Truth("_launcher.useCurrentPath = 0 return _launcher.useCurrentPath"));

@@ -70,7 +70,8 @@ void PumpUntil(Done done, _dword milliseconds) {
 _bool BrowserRenders(const _char** reason) {
   WebPage::Engine saved = sEngine;
   sEngine = WebPage::Engine::kBrowserControl;
-  WebPage* probe = WebPage::Create(WebPage::kPopup, nullptr, -32000, -32000, 64, 64);
+  // A free window is never shown by its creation.
+  WebPage* probe = WebPage::Create(WebPage::kFree, nullptr, -32000, -32000, 64, 64);
   sEngine = saved;
   if (probe == nullptr || probe->Site() == nullptr) {
     delete probe;
@@ -137,8 +138,10 @@ WebPage* WebPage::Create(_long mode, HWND owner, _long x, _long y, _long width, 
     top += rect.top;
   }
   HWND parent = mode == kChild || mode == kToolWindow ? owner : nullptr;
-  page->mHandle = ::CreateWindowExW(kModeStyles[mode].mExStyle, Wide(ClassName()), L"", kModeStyles[mode].mStyle,
-                                    left, top, width, height, parent, nullptr, ::GetModuleHandleW(nullptr), page);
+  // Made hidden: the visibility rule below shows the page when it may.
+  page->mHandle = ::CreateWindowExW(kModeStyles[mode].mExStyle, Wide(ClassName()), L"",
+                                    kModeStyles[mode].mStyle & ~DWORD(WS_VISIBLE), left, top, width, height, parent,
+                                    nullptr, ::GetModuleHandleW(nullptr), page);
   if (page->mHandle == nullptr) {
     PrintTraceAndError(u"[MC] Web window not created: %u", static_cast<_dword>(::GetLastError()));
     delete page;

@@ -37,9 +37,10 @@ class ProgramRun {
     fs::remove_all(mInstall, ignored);
   }
 
-  // A start directory with a config.lua naming the application.
+  // A start directory with a config.lua naming the application, for the
+  // default script through its operator table.
   void Prepare(const std::string& relative) {
-    dir.Put(relative + "/config.lua", "_launcher.appName = '" + mApp + "'\n");
+    dir.Put(relative + "/config.lua", "operator = { shortName = '" + mApp + "' }\n");
   }
   ProcessResult Start(const std::string& relative, bool underDebugger = false) {
     fs::current_path(dir.Native(relative));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "script/launcher/OrvexLauncherButton.h"
+#include "ui/controls/GdiHandles.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
 
 using namespace Orvex;
@@ -164,6 +165,30 @@ TEST_F(FrameWindowScript, MissingImagesGiveNoImageButTheButtonStillCounts) {
   } cases[] = {{{20, 20}, true}, {{10, 20}, false}, {{30, 20}, false}, {{20, 10}, false}, {{20, 30}, false},
                {{11, 11}, true}, {{29, 29}, true}};
   for (const Case& c : cases) EXPECT_EQ(probe.Contains(c.point), c.inside) << c.point.x << "," << c.point.y;
+}
+
+// A region resource shapes the frame and makes it a plain popup; a missing
+// resource or frame changes nothing.
+TEST_F(FrameWindowScript, RegionShapesTheFrameAsAPlainPopup) {
+  Eval("_launcher:newFrameWin(2, 'shaped', 0, 0, 200, 200, 0)");
+  FrameWindow* frame = FrameWindow::Find(2);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(frame->Kind(), FrameWindow::kLayered);
+  HWND window = frame->Handle();
+  UniqueRegion shape(::CreateRectRgn(0, 0, 0, 0));
+  Eval("_launcher:setupRegion('no-such.bin', 2) _launcher:setupRegion('region.bin', 5)");
+  EXPECT_EQ(frame->Kind(), FrameWindow::kLayered);
+  EXPECT_EQ(::GetWindowRgn(window, shape.Get()), ERROR);
+
+  Eval("_launcher:setupRegion('region.bin', 2)");
+  EXPECT_EQ(frame->Kind(), FrameWindow::kPopup);
+  EXPECT_EQ(::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  ASSERT_NE(::GetWindowRgn(window, shape.Get()), ERROR);
+  const struct {
+    int x, y;
+    bool inside;
+  } cases[] = {{150, 50, true}, {50, 150, true}, {150, 150, false}, {199, 99, true}, {100, 100, false}};
+  for (const auto& c : cases) EXPECT_EQ(::PtInRegion(shape.Get(), c.x, c.y) != FALSE, c.inside) << c.x << "," << c.y;
 }
 
 }  // namespace

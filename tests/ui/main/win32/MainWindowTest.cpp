@@ -210,6 +210,78 @@ TEST_F(MainWindowTest, AMissingMiddleImageTilesNothing) {
   EXPECT_TRUE(Near(picture.At(590, 28).Rgb(), kTitleRight));
 }
 
+// The IM item flashes: covered by its blur image, drawn back after the
+// interval, and drawn back at once when the flashing stops.
+TEST_F(MainWindowTest, FlashingCoversTheItemAndStoppingUncoversIt) {
+  const _dword kBlur = 0xF05050;
+  Eval("_launcher:addCustomIMMenu(true, 7, 'menu_normal.png', 'menu_hover.png', 'menu_hover.png', 'IM', 'gsurl', '',"
+       " 2, 'close_hover.png', 'close_hover.png')");
+  MainWindow& main = MainWindow::Get();
+  main.UpdateTitleBarItem(1012, u"", u"IM", 255);
+  ::RedrawWindow(main.Handle(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump();
+  const TitleBarItem& item = Item(main.mRightMenus, 1012);
+  ASSERT_NE(item.mLeft, TitleBarItem::kUnset);
+  auto at = [&] { return CaptureWindow(main.Handle()).At(item.mLeft + 12, item.mTop + 10).Rgb(); };
+  ASSERT_TRUE(Near(at(), kMenuNormal));
+
+  main.FlashItem(1012);
+  main.FlashTick();  // starts the interval
+  EXPECT_TRUE(Near(at(), kMenuNormal));
+  const struct {
+    bool covered;
+  } phases[] = {{true}, {false}, {true}};
+  for (const auto& phase : phases) {
+    ::Sleep(520);
+    main.FlashTick();
+    EXPECT_TRUE(Near(at(), phase.covered ? kBlur : kMenuNormal)) << std::hex << at();
+    main.FlashTick();  // the next interval starts: nothing is drawn
+    EXPECT_TRUE(Near(at(), phase.covered ? kBlur : kMenuNormal));
+  }
+  main.FlashItem(0);
+  EXPECT_TRUE(Near(at(), kMenuNormal)) << std::hex << at();
+  ::Sleep(520);
+  main.FlashTick();
+  main.FlashTick();
+  EXPECT_TRUE(Near(at(), kMenuNormal));
+}
+
+// Menu-bar items show the program's bitmap, or their text when the program
+// has no such bitmap; both deliver their command.
+TEST_F(MainWindowTest, BitmapMenuBarItemsFallBackToTheirText) {
+  MainWindow& main = MainWindow::Get();
+  main.AddMenuBarItem(7001, 1001, u"Refresh", u"", _true);
+  main.AddMenuBarItem(7999, 1003, u"Clear", u"", _false);
+  HMENU bar = ::GetMenu(main.Handle());
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(::GetMenuItemCount(bar), 3);
+  wchar_t text[32] = {};
+  MENUITEMINFOW info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_FTYPE | MIIM_BITMAP | MIIM_ID;
+  ASSERT_TRUE(::GetMenuItemInfoW(bar, 1, TRUE, &info));
+  EXPECT_EQ(info.wID, 1001u);
+  EXPECT_TRUE((info.fType & MFT_BITMAP) != 0 || info.hbmpItem != nullptr) << std::hex << info.fType;
+  EXPECT_TRUE((info.fType & MFT_RIGHTJUSTIFY) != 0);
+  info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_ID;
+  info.dwTypeData = text;
+  info.cch = 31;
+  ASSERT_TRUE(::GetMenuItemInfoW(bar, 2, TRUE, &info));
+  EXPECT_EQ(info.wID, 1003u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"Clear");
+  EXPECT_EQ(main.mMenuBitmaps.size(), 1u);
+
+  ::SendMessageW(main.Handle(), WM_COMMAND, 1001, 0);
+  ::SendMessageW(main.Handle(), WM_COMMAND, 1003, 0);
+  ASSERT_EQ(sCommands.size(), 2u);
+  EXPECT_EQ(sCommands[0].text, u"Refresh");
+  EXPECT_EQ(sCommands[1].text, u"Clear");
+
+  main.DestroyMenus();
+  EXPECT_EQ(::GetMenu(main.Handle()), nullptr);
+  EXPECT_TRUE(main.mMenuBitmaps.empty());
+}
+
 // Many hover changes and title-bar paints leave the process's GDI and USER
 // object counts where they were.
 TEST_F(MainWindowTest, HoverChangesLeakNoObjects) {
