@@ -12,6 +12,7 @@
 #include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/FrameButtonClicks.h"
+#include "launcher/core/FramePage.h"
 #include "launcher/core/StartupScripts.h"
 #include "launcher/core/ProgramIntegrity.h"
 #include "launcher/core/win32/ErrorBox.h"
@@ -22,6 +23,7 @@
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ScriptWindows.h"
+#include "ui/web/win32/PageList.h"
 
 namespace Orvex {
 
@@ -91,7 +93,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 10. mAbort set by a script: destroy the script manager and leave with
   //     kScriptsAborted (no window shown, no directory touched).
   if (state.mAbort) {
-    // The frames go first: they hold script references on their buttons.
+    // Pages and frames go first: frames hold script references on their buttons.
+    DestroyAllPages();
     FrameWindow::DestroyAll();
     DestroyScriptHost();
     return StartupOutcome::kScriptsAborted;
@@ -133,6 +136,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
 
   // 18. mMcType 1: frame window 0 gets the program icon and mTitle; page -1
   //     navigates to mFirstPageURL; the hall download when mHallURL is set.
+  StartFramePage(state);
 
   // 19. Frame window 6, when it exists: progress 1.0, 50 ms, destroyed.
 

@@ -3,6 +3,7 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/StartupScripts.h"
 #include "ui/frame/FrameWindow.h"
+#include "ui/web/win32/PageList.h"
 
 namespace Orvex {
 
@@ -11,6 +12,7 @@ void RunTeardown(LauncherState& state) {
   //    hot key 0, call its destruction hook, destroy it.
 
   // 2. Remove an attached game page from mPages, then destroy every page.
+  DestroyAllPages();
 
   // 3. A plug-in still unregistered, exit state 1 and frame window 4
   //    present: show frame window 4 and, when frame window 0 exists, pump

@@ -1,7 +1,9 @@
 // The methods that build frame windows and dress them with buttons,
 // labels, progress bars and controls.
 
+#include "engine/common/Print.h"
 #include "engine/common/Variable.h"
+#include "launcher/core/LauncherState.h"
 #include "engine/script/IScriptManager.h"
 #include "script/launcher/LauncherMethodTable.h"
 #include "script/launcher/OrvexLauncherButton.h"
@@ -116,6 +118,24 @@ _dword AddListControl(IScriptManager& scripts, ScriptObject*) {
   return scripts.Return();
 }
 
+// The launcher shows frames (mcType 1); the page of frame `win` is made now
+// and navigated to firstPageURL at the end of start-up.
+_dword AddWebWindow(IScriptManager& scripts, ScriptObject*) {
+  ScriptArguments args(scripts);
+  const ScriptRect rect = args.Rect();
+  const StringPtr url = args.Text();
+  const _dword mode = args.Dword();
+  const _bool showEarly = args.Bool();
+  const _dword win = args.Dword();
+  if (Windows() == _null || !Windows()->HasFrame(win)) return scripts.Return();
+  LauncherState& state = LauncherState::Get();
+  state.mMcType = 1;
+  state.mFirstPageURL = url.Str();
+  PrintTrace(u"[MC] Add page at: %ls", url.Str());
+  Windows()->AddWebWindow(rect, mode, showEarly, win);
+  return scripts.Return();
+}
+
 const NamedMethod kFrameMethods[] = {
     {"newFrameWin", NewFrameWin},
     {"resize", Resize},
@@ -129,6 +149,7 @@ const NamedMethod kFrameMethods[] = {
     {"addHotkeyBox", AddListControl<_true>},
     {"addProgressBar", AddProgressBar},
     {"addUserButton", AddUserButton},
+    {"addWebWindow", AddWebWindow},
     {_null, _null},
 };
 

@@ -9,6 +9,7 @@
 
 #include "engine/script/IScriptManager.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/desktop/QQGameBridge.h"
 #include "script/launcher/LauncherMethodTable.h"
 #include "script/launcher/LauncherScriptApi.h"
 #include "script/launcher/ScriptArguments.h"
@@ -16,6 +17,13 @@
 namespace Orvex {
 
 namespace {
+
+// createTencentClient(text): connects the QQGame platform client.
+_dword CreateClient(IScriptManager& scripts, ScriptObject*) {
+  ScriptArguments args(scripts);
+  const StringPtr text = args.Text();
+  return scripts.ReturnBool(CreateTencentClient(text));
+}
 
 // name; argument kinds of a method without action yet (i int, w word,
 // d dword, b bool, s string); its result: 0 none, 's' text, 'b' boolean.
@@ -60,7 +68,6 @@ constexpr MethodEntry kMethods[] = {
     {"addHotkeyBox", "", 0},
     {"addProgressBar", "", 0},
     {"addUserButton", "", 0},
-    // Web windows come with their own work.
     {"addWebWindow", "iiiisdbd", 0},
     {"addGameMenu", "", 0},
     {"addURLMenu", "", 0},
@@ -116,6 +123,7 @@ constexpr std::array<ScriptFunction, sizeof...(Index)> ReadOnlyMethods(std::inde
 constexpr std::array<ScriptFunction, kMethodCount> kReadOnly = ReadOnlyMethods(std::make_index_sequence<kMethodCount>());
 
 ScriptFunction WorkingMethod(const _chara* name) {
+  if (std::strcmp(name, "createTencentClient") == 0) return CreateClient;
   ScriptFunction function = FindDeliveryMethod(name);
   if (function == _null) function = FindFrameWindowMethod(name);
   if (function == _null) function = FindMainWindowMethod(name);

@@ -72,6 +72,14 @@ class LauncherWindows {
   virtual _bool AddListControl(_bool hotkey, _dword id, const ScriptRect& rect, const ScriptTextStyle& style,
                                _dword background, _dword win) = 0;
 
+  // A web window of the mode on frame `win` (mode 2 a popup that follows
+  // the frame, any other a child window), hidden and not yet navigated,
+  // joining the pages under id -1; showEarly lets it show once its scripts
+  // start.
+  virtual _bool AddWebWindow(const ScriptRect& rect, _dword mode, _bool showEarly, _dword win) {
+    return _false;
+  }
+
   // The main window's title and border settings (its record holds them).
   virtual MainWindowSkin& Skin() = 0;
 

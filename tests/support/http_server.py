@@ -18,6 +18,13 @@ disturb each other. Standard library only.
                                        <User-Agent>\t<X-Test>\t<stall>\t<path>" ("-"
                                        for a missing header)
     GET /_ping                         "ok"
+    GET /page/<name>?<options>         the page tests/support/pages/<name> as
+                                       text/html, with "{{PORT}}" replaced by
+                                       the server's port, "{{ID}}" by the id
+                                       and "{{COUNT}}" by the number of this
+                                       request for the id; the options
+                                       redirect (with to), status, stall and
+                                       times apply as below
 
 The data of /gen/<size>/<seed> is the output of the 32-bit Mersenne Twister
 (MT19937, seeded like std::mt19937(seed)), each word stored little-endian,
@@ -71,6 +78,7 @@ from urllib.parse import parse_qs, quote, urlsplit
 ERROR_BODY = b"ERROR-BODY " * 372 + b"\n"
 REDIRECT_BODY = b"REDIRECT-BODY " * 73 + b"\n"
 CHUNK = 1 << 20
+PAGES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
 
 
 def mt19937_state(seed):
@@ -256,6 +264,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_small(200, body, [("Cache-Control", "no-store")])
             elif url.path.startswith("/gen/"):
                 self.serve_generated(url, query)
+            elif url.path.startswith("/page/"):
+                self.serve_page(url, query)
             else:
                 self.send_small(404, ERROR_BODY)
         except (BrokenPipeError, ConnectionResetError, socket.timeout):
@@ -339,6 +349,30 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_file(data, first, count)
             else:
                 self.send_faulty(data, first, count, plan, chunked)
+
+    def serve_page(self, url, query):
+        name = url.path[len("/page/"):]
+        path = os.path.join(PAGES, name)
+        if "/" in name or name.startswith(".") or not os.path.isfile(path):
+            self.send_small(404, ERROR_BODY)
+            return
+        faulty = self.server.ledger.take_fault(self.key, int(query.get("times", "-1")))
+        if faulty and "redirect" in query and "to" in query:
+            self.send_small(int(query["redirect"]), REDIRECT_BODY, [("Location", query["to"])])
+            return
+        if faulty and "status" in query:
+            self.send_small(int(query["status"]), ERROR_BODY)
+            return
+        if faulty and "stall" in query and not self.hold(int(query["stall"]) / 1000.0):
+            return
+        with open(path, "rb") as page:
+            body = page.read()
+        body = (body.replace(b"{{PORT}}", str(self.server.server_address[1]).encode())
+                .replace(b"{{ID}}", self.key.encode()).replace(b"{{COUNT}}", str(self.ordinal).encode()))
+        self.send_head(200, [("Content-Type", "text/html"), ("Content-Length", str(len(body))),
+                             ("Cache-Control", "no-store")])
+        if self.command != "HEAD":
+            self.send(body)
 
     def hold(self, seconds):
         """The stall: sends nothing for `seconds`. False when the client

@@ -28,6 +28,8 @@ class ScriptWindows : public LauncherWindows {
   _bool AddListControl(_bool hotkey, _dword id, const ScriptRect& rect, const ScriptTextStyle& style,
                        _dword background, _dword win) override;
 
+  _bool AddWebWindow(const ScriptRect& rect, _dword mode, _bool showEarly, _dword win) override;
+
   MainWindowSkin& Skin() override;
   void SetMinSize(_long width, _long height) override;
   _bool SetBackgroundLogo(StringPtr image) override;

@@ -1,6 +1,7 @@
 #include "engine/platform/win32/MessageLoop.h"
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/win32/PointerMessages.h"
 #include "engine/platform/win32/WebAccelerator.h"
 
 namespace Orvex {
@@ -17,6 +18,8 @@ _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
   for (;;) {
     if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) return _true;
+      // A posted pointer is never one of ours to read.
+      if (DropPostedPointerMessage(message)) continue;
       // The page sees the key first; the message is dispatched in any case.
       if (message.message == WM_KEYDOWN) WebAccelerator::Offer(message);
       ::TranslateMessage(&message);

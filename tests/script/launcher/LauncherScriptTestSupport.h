@@ -41,6 +41,7 @@ class LauncherScriptTest : public ::testing::Test {
     state.mAppAutoStart = false;
     state.mAbort = false;
     state.mMcType = 0;
+    state.mFirstPageURL = u"";
     state.mStartURL = u"";
     state.mLoaderPath = u"";
     state.mLoaderParams.Clear();

@@ -1,0 +1,245 @@
+#include "ui/web/PageMarkup.h"
+
+namespace Orvex {
+
+namespace {
+
+_bool IsBlank(_char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+_bool IsLetter(_char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+_char Lower(_char c) { return c >= 'A' && c <= 'Z' ? static_cast<_char>(c + 32) : c; }
+
+// Elements whose start or end begins a new line of the visible text.
+_bool IsBlock(const std::u16string& tag) {
+  static const char16_t* const kBlocks[] = {u"p",  u"div", u"br", u"li", u"tr", u"h1", u"h2",    u"h3",
+                                            u"h4", u"h5",  u"h6", u"ul", u"ol", u"table", u"body", u"hr"};
+  for (const char16_t* block : kBlocks) {
+    if (tag == block) return _true;
+  }
+  return _false;
+}
+
+std::u16string Collapse(const std::u16string& text) {
+  std::u16string out;
+  _bool blank = _false;
+  for (_char c : text) {
+    if (IsBlank(c)) {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += u' ';
+    blank = _false;
+    out += c;
+  }
+  return out;
+}
+
+void AppendCodePoint(std::u16string& out, unsigned long code) {
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+    out += static_cast<_char>(0xFFFD);
+  } else if (code >= 0x10000) {
+    code -= 0x10000;
+    out += static_cast<_char>(0xD800 + (code >> 10));
+    out += static_cast<_char>(0xDC00 + (code & 0x3FF));
+  } else {
+    out += static_cast<_char>(code);
+  }
+}
+
+}  // namespace
+
+const std::u16string* MarkupElement::Attribute(const std::u16string& name) const {
+  for (const auto& attribute : mAttributes) {
+    if (attribute.first == name) return &attribute.second;
+  }
+  return _null;
+}
+
+PageMarkup::PageMarkup(const std::u16string& text) { Parse(text); }
+
+std::u16string PageMarkup::ResolveReferences(const std::u16string& text) {
+  struct Named {
+    const char16_t* mName;
+    _char mChar;
+  };
+  static const Named kNamed[] = {{u"amp", u'&'},  {u"lt", u'<'},   {u"gt", u'>'},
+                                 {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", 0xA0}};
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out += text[i];
+      continue;
+    }
+    size_t end = text.find(u';', i);
+    if (end == std::u16string::npos || end - i > 10) {
+      out += text[i];
+      continue;
+    }
+    std::u16string name = text.substr(i + 1, end - i - 1);
+    _bool done = _false;
+    if (name.size() >= 2 && name[0] == '#') {
+      _bool hex = name[1] == 'x' || name[1] == 'X';
+      unsigned long code = 0;
+      size_t digits = 0;
+      for (size_t k = hex ? 2 : 1; k < name.size(); ++k, ++digits) {
+        _char c = Lower(name[k]);
+        int value = c >= '0' && c <= '9' ? c - '0' : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (value < 0 || code > 0x10FFFF) {
+          digits = 0;
+          break;
+        }
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(value);
+      }
+      if (digits > 0) {
+        AppendCodePoint(out, code);
+        done = _true;
+      }
+    } else {
+      for (const Named& named : kNamed) {
+        if (name == named.mName) {
+          out += named.mChar;
+          done = _true;
+          break;
+        }
+      }
+    }
+    if (done) {
+      i = end;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+void PageMarkup::Parse(const std::u16string& text) {
+  size_t i = 0;
+  size_t textStart = 0;
+  while (i < text.size()) {
+    if (text[i] != '<') {
+      ++i;
+      continue;
+    }
+    size_t next = i;
+    if (text.compare(i, 4, u"<!--") == 0) {
+      size_t end = text.find(u"-->", i + 4);
+      next = end == std::u16string::npos ? text.size() : end + 3;
+    } else if (i + 1 < text.size() && (text[i + 1] == '!' || text[i + 1] == '?')) {
+      size_t end = text.find(u'>', i);
+      next = end == std::u16string::npos ? text.size() : end + 1;
+    } else if (i + 1 < text.size() && text[i + 1] == '/' && i + 2 < text.size() && IsLetter(text[i + 2])) {
+      AddText(text.substr(textStart, i - textStart));
+      next = ParseEndTag(text, i);
+      textStart = next;
+      i = next;
+      continue;
+    } else if (i + 1 < text.size() && IsLetter(text[i + 1])) {
+      AddText(text.substr(textStart, i - textStart));
+      next = ParseStartTag(text, i);
+      textStart = next;
+      i = next;
+      continue;
+    } else {
+      ++i;
+      continue;
+    }
+    AddText(text.substr(textStart, i - textStart));
+    textStart = next;
+    i = next;
+  }
+  AddText(text.substr(textStart));
+  // Lines end without blanks; no empty line at either end.
+  while (!mText.empty() && (mText.back() == '\n' || mText.back() == ' ')) mText.pop_back();
+}
+
+size_t PageMarkup::ParseStartTag(const std::u16string& text, size_t at) {
+  size_t i = at + 1;
+  MarkupElement element;
+  while (i < text.size() && !IsBlank(text[i]) && text[i] != '>' && text[i] != '/') element.mTag += Lower(text[i++]);
+  while (i < text.size() && text[i] != '>') {
+    if (IsBlank(text[i]) || text[i] == '/') {
+      ++i;
+      continue;
+    }
+    std::u16string name;
+    while (i < text.size() && !IsBlank(text[i]) && text[i] != '=' && text[i] != '>' && text[i] != '/') {
+      name += Lower(text[i++]);
+    }
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    std::u16string value;
+    if (i < text.size() && text[i] == '=') {
+      ++i;
+      while (i < text.size() && IsBlank(text[i])) ++i;
+      if (i < text.size() && (text[i] == '"' || text[i] == '\'')) {
+        _char quote = text[i++];
+        size_t end = text.find(quote, i);
+        if (end == std::u16string::npos) end = text.size();
+        value = text.substr(i, end - i);
+        i = end < text.size() ? end + 1 : end;
+      } else {
+        while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') value += text[i++];
+      }
+    }
+    if (!name.empty()) element.mAttributes.emplace_back(name, ResolveReferences(value));
+  }
+  if (i < text.size()) ++i;
+  std::u16string tag = element.mTag;
+  mElements.push_back(std::move(element));
+  if (IsBlock(tag)) EndLine();
+  if (tag == u"script" || tag == u"style" || tag == u"title" || tag == u"textarea") {
+    std::u16string content;
+    i = RawContent(text, i, tag, content);
+    if (tag == u"script") mScripts.push_back(content);
+    if (tag == u"title" && !mHaveTitle) {
+      mTitle = Collapse(ResolveReferences(content));
+      mHaveTitle = _true;
+    }
+    if (tag == u"textarea") AddText(content);
+  }
+  return i;
+}
+
+size_t PageMarkup::ParseEndTag(const std::u16string& text, size_t at) {
+  size_t i = at + 2;
+  std::u16string tag;
+  while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') tag += Lower(text[i++]);
+  size_t end = text.find(u'>', i);
+  if (IsBlock(tag)) EndLine();
+  return end == std::u16string::npos ? text.size() : end + 1;
+}
+
+size_t PageMarkup::RawContent(const std::u16string& text, size_t at, const std::u16string& tag,
+                              std::u16string& content) {
+  std::u16string closing = u"</" + tag;
+  size_t end = at;
+  for (; end + closing.size() <= text.size(); ++end) {
+    size_t k = 0;
+    while (k < closing.size() && Lower(text[end + k]) == closing[k]) ++k;
+    if (k == closing.size()) break;
+  }
+  if (end + closing.size() > text.size()) {
+    content = text.substr(at);
+    return text.size();
+  }
+  content = text.substr(at, end - at);
+  size_t close = text.find(u'>', end);
+  return close == std::u16string::npos ? text.size() : close + 1;
+}
+
+void PageMarkup::AddText(const std::u16string& raw) {
+  if (raw.empty()) return;
+  std::u16string text = ResolveReferences(raw);
+  for (_char c : text) {
+    if (IsBlank(c) || c == 0xA0) {
+      if (!mText.empty() && mText.back() != ' ' && mText.back() != '\n') mText += u' ';
+    } else {
+      mText += c;
+    }
+  }
+}
+
+void PageMarkup::EndLine() {
+  while (!mText.empty() && mText.back() == ' ') mText.pop_back();
+  if (!mText.empty() && mText.back() != '\n') mText += u'\n';
+}
+
+}  // namespace Orvex

@@ -1,0 +1,24 @@
+#pragma once
+
+// The calls to the external object that the page layer recognises in a
+// page's scripts, since it runs no script itself: "external.name(...)"
+// with text or number literals as arguments, and "external.ismc" read as a
+// value. A call whose arguments are not all literals is left out and
+// logged.
+
+#include <string>
+#include <vector>
+
+#include "engine/common/Types.h"
+
+namespace Orvex {
+
+struct PageScriptCall {
+  std::u16string mName;
+  std::vector<std::u16string> mArguments;  // in script order
+  _bool mCalled = _false;                  // with parentheses
+};
+
+std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script);
+
+}  // namespace Orvex
