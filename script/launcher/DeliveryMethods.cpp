@@ -21,6 +21,7 @@
 #include "engine/storage/CompressionFormat.h"
 #include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/desktop/QQGameBridge.h"
 #include "script/launcher/LauncherDesktop.h"
 #include "script/launcher/LauncherMethodTable.h"
 #include "script/launcher/ScriptArguments.h"
@@ -174,6 +175,11 @@ _dword GetIniValue(IScriptManager& scripts, ScriptObject*) {
   return scripts.ReturnString(value.Str());
 }
 
+// Connects the QQGame platform client; true on success.
+_dword CreateTencentClientMethod(IScriptManager& scripts, ScriptObject*) {
+  return scripts.ReturnBool(CreateTencentClient(ScriptArguments(scripts).Text()));
+}
+
 _dword SetEnvironment(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
   const String name = args.Text().Str();
@@ -271,6 +277,7 @@ const NamedMethod kDeliveryMethods[] = {
     {"setCleanCachePrompt", SetCleanCachePrompt},
     {"setPrompts", SetPrompts},
     {"getIniValue", GetIniValue},
+    {"createTencentClient", CreateTencentClientMethod},
     {"setEnvironment", SetEnvironment},
     {"setFrameURLs", SetFrameURLs},
     {"setExitURL", StoreGivenText<&LauncherState::mExitURL>},

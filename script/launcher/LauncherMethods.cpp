@@ -9,7 +9,6 @@
 
 #include "engine/script/IScriptManager.h"
 #include "launcher/core/LauncherState.h"
-#include "launcher/desktop/QQGameBridge.h"
 #include "script/launcher/LauncherMethodTable.h"
 #include "script/launcher/LauncherScriptApi.h"
 #include "script/launcher/ScriptArguments.h"
@@ -17,13 +16,6 @@
 namespace Orvex {
 
 namespace {
-
-// createTencentClient(text): connects the QQGame platform client.
-_dword CreateClient(IScriptManager& scripts, ScriptObject*) {
-  ScriptArguments args(scripts);
-  const StringPtr text = args.Text();
-  return scripts.ReturnBool(CreateTencentClient(text));
-}
 
 // name; argument kinds of a method without action yet (i int, w word,
 // d dword, b bool, s string); its result: 0 none, 's' text, 'b' boolean.
@@ -123,7 +115,6 @@ constexpr std::array<ScriptFunction, sizeof...(Index)> ReadOnlyMethods(std::inde
 constexpr std::array<ScriptFunction, kMethodCount> kReadOnly = ReadOnlyMethods(std::make_index_sequence<kMethodCount>());
 
 ScriptFunction WorkingMethod(const _chara* name) {
-  if (std::strcmp(name, "createTencentClient") == 0) return CreateClient;
   ScriptFunction function = FindDeliveryMethod(name);
   if (function == _null) function = FindFrameWindowMethod(name);
   if (function == _null) function = FindMainWindowMethod(name);
