@@ -15,6 +15,7 @@ const _dword _WM_CONFIRM = 1127;        // MSG_CONFIRM
 const _dword _WM_CLOSE_FRAME = 1128;    // MSG_CLOSEFRM
 const _dword _WM_SETUP_PLUGIN = 1129;   // MSG_SETUPPLUGIN
 const _dword _WM_NEW_MESSAGE = 1224;    // a page has a new message for the player
+const _dword _WM_GS_NAME = 1225;        // a page names the game server (a text pointer)
 const _dword _WM_CLEAR_BLUR = 1227;     // the new-message signal ends
 
 // The command id of the IM title-bar item.

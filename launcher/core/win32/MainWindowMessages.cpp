@@ -1,6 +1,7 @@
 #include "launcher/core/win32/MainWindowMessages.h"
 
 #include "engine/common/Print.h"
+#include "engine/platform/win32/PointerMessages.h"
 #include "engine/platform/win32/WideText.h"
 #include "launcher/core/BossKeyWindow.h"
 #include "launcher/core/LauncherMessages.h"
@@ -40,6 +41,18 @@ _bool OnClose() {
     return _true;
   }
   return _false;
+}
+
+// The IM item takes the game server's name and shows. The name points into
+// the sender's memory: only a sender on this thread is believed.
+void OnServerName(const WindowMessage& message) {
+  if (!AcceptPointerMessage(UINT(message.mMessage))) return;
+  const _char* name = reinterpret_cast<const _char*>(message.mFirst);
+  const String text(name != nullptr ? name : u"");
+  PrintTrace(u"[MC] Got gs name: %ls", text.Str());
+  MainWindow& main = MainWindow::Get();
+  main.UpdateTitleBarItem(_IM_MENU_ID, u"", text, 255);
+  if (main.Handle() != nullptr) ::SendMessageW(main.Handle(), WM_NCACTIVATE, 1, 0);
 }
 
 void OnLogoff() {
@@ -102,6 +115,9 @@ _bool OnMainWindowMessage(const WindowMessage& message) {
     case _WM_NEW_MESSAGE:
       PrintTrace(u"[MC] Got new message");
       MainWindow::Get().FlashItem(_IM_MENU_ID);
+      return _true;
+    case _WM_GS_NAME:
+      OnServerName(message);
       return _true;
     case _WM_CLEAR_BLUR:
       PrintTrace(u"[MC] Clear blur state");

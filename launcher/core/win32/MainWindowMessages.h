@@ -3,8 +3,8 @@
 // The launcher's handler of the main window's messages (its message hook):
 // closing, focus on clicks, the tray icon and the boss key, closing
 // requests from other programs, log-off, the boss-key settings, the
-// confirmation window's answer, closing frame windows and the IM item's
-// new-message signal. What it does not consume goes on to the window's
+// confirmation window's answer, closing frame windows, and the IM item's
+// new-message signal and server name. What it does not consume goes on to the window's
 // default handling (and, once a game runs, to the game).
 
 #include "engine/platform/win32/EngineWindow.h"

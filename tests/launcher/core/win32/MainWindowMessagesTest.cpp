@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
@@ -129,6 +131,28 @@ TEST_F(MainWindowMessages, LauncherMessages) {
   for (_long id : {1, 2, 3}) ::ShowWindow(Window(id), SW_SHOW);
   ::SendMessageW(Main(), WM_LBUTTONDOWN, 0, 0);
   for (_long id : {1, 2, 3}) EXPECT_FALSE(Visible(Window(id))) << id;
+
+  // The IM item's server name: believed from this thread only.
+  Eval("_launcher:addCustomIMMenu(true, 7, 'menu_normal.png', 'menu_hover.png', 'menu_hover.png', 'VIP', "
+       "'gsurl', '', 2, '', '')");
+  const char16_t name[] = u"Moon server";
+  std::atomic<bool> sent{false};
+  std::thread other([&] {
+    ::SendMessageW(Main(), _WM_GS_NAME, WPARAM(name), 0);
+    sent = true;
+  });
+  while (!sent) Pump(10);  // a message sent from another thread arrives while this one pumps
+  other.join();
+  auto imText = [] {
+    for (const TitleBarItem& item : MainWindow::Get().mRightMenus) {
+      if (item.mId == _IM_MENU_ID) return std::u16string(item.mText.Str()) + (item.mVisibility == 255 ? u"+" : u"-");
+    }
+    return std::u16string(u"none");
+  };
+  EXPECT_EQ(imText(), u"VIP-");
+  ::SendMessageW(Main(), _WM_GS_NAME, WPARAM(name), 0);
+  EXPECT_EQ(imText(), u"Moon server+");
+  EXPECT_EQ(log.trace.Count(u"[MC] Got gs name: Moon server"), 1u);
 
   // The IM item's new-message signal, and its end.
   ::SendMessageW(Main(), _WM_NEW_MESSAGE, 0, 0);
