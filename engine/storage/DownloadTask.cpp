@@ -192,27 +192,18 @@ void DownloadTask::AddResource(StringPtr url, StringPtr name) {
   mProgressTimed = _false;
 }
 
-_dword DownloadTask::AddResourcesOfGroup(StringPtr group) {
-  LockScope hold(mLock);
-  const ManifestContents* manifest = mOwner->Manifest();
-  if (manifest == _null) return 0;
-  mFlag |= kBulk;
-  _dword added = 0;
-  for (auto* e = manifest->GetEntries().Head(); e != _null; e = e->Next()) {
-    if (!InGroup(e->mValue.mPackage, group)) continue;
-    AddResource(u"", e->mValue.mName);
-    ++added;
-  }
-  return added;
-}
+_dword DownloadTask::AddResourcesOfGroup(StringPtr group) { return AddFromManifest(group, _false); }
 
-_dword DownloadTask::AddAllResources() {
+_dword DownloadTask::AddAllResources() { return AddFromManifest(u"", _true); }
+
+_dword DownloadTask::AddFromManifest(StringPtr group, _bool all) {
   LockScope hold(mLock);
   const ManifestContents* manifest = mOwner->Manifest();
   if (manifest == _null) return 0;
   mFlag |= kBulk;
   _dword added = 0;
   for (auto* e = manifest->GetEntries().Head(); e != _null; e = e->Next()) {
+    if (!all && !InGroup(e->mValue.mPackage, group)) continue;
     AddResource(u"", e->mValue.mName);
     ++added;
   }

@@ -69,6 +69,8 @@ class DownloadTask : public IDownloadTask, public ReferencedObject {
 
  private:
   _bool Holds(StringPtr key) const;
+  // Every resource of the manifest (all), or those of one group.
+  _dword AddFromManifest(StringPtr group, _bool all);
 
   ResourceDownloader* mOwner;
   ResourceLock* mLock;

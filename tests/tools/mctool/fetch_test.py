@@ -6,35 +6,16 @@ Needs ORVEX_TEST_HTTP_PORT (build-aux/run-tests.sh starts the server);
 without it the check is skipped (exit code 77).
 """
 import os
-import random
 import shutil
 import sys
 import tempfile
 
-from mctool_runner import Tool
+from mctool_runner import Tool, check, failures, generated as expected
 import time
 import urllib.request
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
-from http_server import mt19937_state  # noqa: E402
 
 SKIP = 77
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
-
-
-def expected(size, seed):
-    """The server's /gen/<size>/<seed> data."""
-    gen = random.Random()
-    gen.setstate(mt19937_state(seed))
-    return gen.randbytes((size + 3) & ~3)[:size]
-
-
 
 
 def read(path):

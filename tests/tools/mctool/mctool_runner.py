@@ -1,5 +1,28 @@
-"""Runs mctool natively or under Wine for the command-line tests."""
+"""Runs mctool natively or under Wine for the command-line tests, and the
+checks they share: failures are collected, not raised, so that one run
+reports every failed check."""
+import os
+import random
 import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
+from http_server import mt19937_state  # noqa: E402
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print('FAIL:', what)
+
+
+def generated(size, seed):
+    """The loopback server's /gen/<size>/<seed> data."""
+    gen = random.Random()
+    gen.setstate(mt19937_state(seed))
+    return gen.randbytes((size + 3) & ~3)[:size]
 
 
 class Tool:

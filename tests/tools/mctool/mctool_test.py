@@ -13,7 +13,7 @@ import struct
 import sys
 import tempfile
 
-from mctool_runner import Tool
+from mctool_runner import Tool, check, failures
 import zlib
 
 SIGNATURE8 = bytes([0x4F, 0x56, 0x43, 0x44, 0x0D, 0x0A, 0x1A, 0x0A])
@@ -66,15 +66,6 @@ def file_digest_text(data):
 
 
 # --- harness ----------------------------------------------------------------
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
-
-
 
 
 def summary():

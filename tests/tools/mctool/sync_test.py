@@ -15,26 +15,11 @@ import tempfile
 import time
 import urllib.request
 
-from mctool_runner import Tool
+from mctool_runner import Tool, check, failures, generated as expected
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
-from http_server import mt19937_state  # noqa: E402
 
 SKIP = 77
 CHUNK = 65536
-failures = []
-
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print('FAIL:', what)
-
-
-def expected(size, seed):
-    gen = random.Random()
-    gen.setstate(mt19937_state(seed))
-    return gen.randbytes((size + 3) & ~3)[:size]
 
 
 def layout(size, count, seed):
