@@ -10,27 +10,17 @@ import shutil
 import sys
 import tempfile
 
-from mctool_runner import Tool, check, failures, generated as expected
+from mctool_runner import SKIP, Tool, check, failures, generated as expected, loopback_base, read
 import time
 import urllib.request
 
 
-SKIP = 77
-
-
-def read(path):
-    with open(path, 'rb') as f:
-        return f.read()
-
-
 def main():
-    port = os.environ.get('ORVEX_TEST_HTTP_PORT')
-    if not port:
-        print('skipped: ORVEX_TEST_HTTP_PORT is not set; build-aux/run-tests.sh starts the server')
+    base = loopback_base()
+    if base is None:
         return SKIP
     tool = Tool(sys.argv[1:])
     tag = ('w' if tool.wine else 'n') + str(os.getpid())
-    base = 'http://127.0.0.1:%s' % port
 
     def url(name, size, seed, extra=''):
         return '%s/gen/%d/%d?id=%s-%s%s' % (base, size, seed, tag, name, extra)

@@ -9,6 +9,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
 from http_server import mt19937_state  # noqa: E402
 
+SKIP = 77
 failures = []
 
 
@@ -16,6 +17,20 @@ def check(condition, what):
     if not condition:
         failures.append(what)
         print('FAIL:', what)
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def loopback_base():
+    """The loopback test server's address, or None when none runs."""
+    port = os.environ.get('ORVEX_TEST_HTTP_PORT')
+    if not port:
+        print('skipped: ORVEX_TEST_HTTP_PORT is not set; build-aux/run-tests.sh starts the server')
+        return None
+    return 'http://127.0.0.1:%s' % port
 
 
 def generated(size, seed):

@@ -15,10 +15,9 @@ import tempfile
 import time
 import urllib.request
 
-from mctool_runner import Tool, check, failures, generated as expected
+from mctool_runner import SKIP, Tool, check, failures, generated as expected, loopback_base, read
 
 
-SKIP = 77
 CHUNK = 65536
 
 
@@ -49,19 +48,12 @@ def write_manifest(path, package, items):
             out.write('%s|%s|#%d|%d\r\n' % (name, digest_text(package[offset:offset + length]), offset, length))
 
 
-def read(path):
-    with open(path, 'rb') as f:
-        return f.read()
-
-
 def main():
-    port = os.environ.get('ORVEX_TEST_HTTP_PORT')
-    if not port:
-        print('skipped: ORVEX_TEST_HTTP_PORT is not set; build-aux/run-tests.sh starts the server')
+    base = loopback_base()
+    if base is None:
         return SKIP
     tool = Tool(sys.argv[1:])
     tag = ('w' if tool.wine else 'n') + str(os.getpid())
-    base = 'http://127.0.0.1:%s' % port
     size, seed = 3 * 1024 * 1024 + 4321, 1601
     package = expected(size, seed)
     items = layout(size, 40, seed)
