@@ -11,6 +11,9 @@
 #include <string>
 #include <thread>
 
+#include "engine/platform/ProcessInfo.h"
+#include "engine/platform/TestDirectory.h"
+#include "engine/platform/WorkingDirectory.h"
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LocationSwitch.h"
@@ -165,6 +168,11 @@ TEST_F(MainWindowMessages, LauncherMessages) {
 // with the warning and the old key stays; with the switch off it is stored
 // as none.
 TEST_F(MainWindowMessages, BossKeySettings) {
+  // Stored settings go to mcconfig.ini in the current directory: a
+  // folder of the test's own.
+  TestDirectory dir;
+  const String saved = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(dir.Path().c_str()));
   LauncherState& state = LauncherState::Get();
   const _long savedKey = state.mBossKey;
   const _bool savedOn = state.mBossKeyEnabled;
@@ -187,8 +195,10 @@ TEST_F(MainWindowMessages, BossKeySettings) {
   EXPECT_FALSE(Visible(Window(2)));
   // Ids past the frame table are not the launcher's.
   EXPECT_FALSE(OnMainWindowMessage(WindowMessage{Main(), _WM_SETBOSS, 9, 0}));
+  EXPECT_TRUE(dir.IsFile("mcconfig.ini"));
   state.mBossKey = savedKey;
   state.mBossKeyEnabled = savedOn;
+  ChangeDirectory(saved);
 }
 
 TEST_F(MainWindowMessages, TitleBarCommands) {
