@@ -29,11 +29,6 @@ FrameWindow* Frame(_long id) {
   return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
 }
 
-_bool StartsWith(StringPtr text, const _char* prefix) {
-  const String head = String(text).SubString(0, String(prefix).Length());
-  return String::Compare(head, prefix, _false) == 0;
-}
-
 void OpenInBrowser(StringPtr url) {
   if (url.IsEmpty()) return;
   if (!IsWebAddress(url)) {
@@ -98,7 +93,10 @@ void ToggleServerList() {
 
 }  // namespace
 
-_bool IsWebAddress(StringPtr url) { return StartsWith(url, u"http://") || StartsWith(url, u"https://"); }
+_bool IsWebAddress(StringPtr url) {
+  const String address(url);
+  return address.StartsWith(u"http://", _false) || address.StartsWith(u"https://", _false);
+}
 
 void OnLauncherCommand(_long id, StringPtr text, StringPtr address) {
   HWND main = MainWindow::Get().Handle();

@@ -10,7 +10,7 @@ import shutil
 import sys
 import tempfile
 
-from mctool_runner import SKIP, Tool, check, failures, generated as expected, loopback_base, read
+from mctool_runner import SKIP, Tool, check, finish, generated as expected, loopback_base, read
 import time
 import urllib.request
 
@@ -78,11 +78,7 @@ def main():
             check(code == 2, 'fetch usage %r: exit %d' % (args[2:], code))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print('%d check(s) failed' % len(failures))
-        return 1
-    print('fetch: all checks passed')
-    return 0
+    return finish('fetch')
 
 
 if __name__ == '__main__':

@@ -19,6 +19,15 @@ def check(condition, what):
         print('FAIL:', what)
 
 
+def finish(name):
+    """The closing line of a test script; its exit status."""
+    if failures:
+        print('%d check(s) failed' % len(failures))
+        return 1
+    print('%s: all checks passed' % name)
+    return 0
+
+
 def read(path):
     with open(path, 'rb') as f:
         return f.read()

@@ -15,7 +15,7 @@ import tempfile
 import time
 import urllib.request
 
-from mctool_runner import SKIP, Tool, check, failures, generated as expected, loopback_base, read
+from mctool_runner import SKIP, Tool, check, finish, generated as expected, loopback_base, read
 
 
 CHUNK = 65536
@@ -169,11 +169,7 @@ def main():
         check(code == 2 and 'query' in err, 'web source with a query: %d %s' % (code, err))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    if failures:
-        print('%d check(s) failed' % len(failures))
-        return 1
-    print('mctool sync: all checks passed')
-    return 0
+    return finish('mctool sync')
 
 
 if __name__ == '__main__':
