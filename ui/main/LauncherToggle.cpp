@@ -10,9 +10,17 @@ namespace Orvex {
 
 namespace {
 
+ToggleCompanion sHideCompanions = nullptr;
+ToggleCompanion sShowCompanions = nullptr;
+
 bool Visible(HWND window) { return window != nullptr && ::IsWindowVisible(window); }
 
 }  // namespace
+
+void InstallToggleCompanions(ToggleCompanion hide, ToggleCompanion show) {
+  sHideCompanions = hide;
+  sShowCompanions = show;
+}
 
 void ToggleLauncher(_bool byBossKey) {
   FrameWindow* launcher = FrameWindow::Find(0);
@@ -22,6 +30,7 @@ void ToggleLauncher(_bool byBossKey) {
   if (Visible(main)) {
     if (byBossKey) TrayIcon::Remove(main);
     ::ShowWindow(main, SW_HIDE);
+    if (sHideCompanions != nullptr) sHideCompanions();
     for (_long id = 1; id < _long(_FRAME_COUNT); ++id) {
       FrameWindow* frame = FrameWindow::Find(id);
       if (frame != nullptr && frame->Handle() != nullptr) ::ShowWindow(frame->Handle(), SW_HIDE);
@@ -32,6 +41,7 @@ void ToggleLauncher(_bool byBossKey) {
   ::ShowWindow(main, SW_SHOW);
   ::UpdateWindow(main);
   if (::IsIconic(main)) ::ShowWindow(main, SW_RESTORE);
+  if (sShowCompanions != nullptr) sShowCompanions();
 }
 
 _bool RegisterBossKey(HWND window, _dword key) { return HotKey::Set(window, key); }

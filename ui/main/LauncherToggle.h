@@ -17,6 +17,12 @@ const UINT _WM_TRAY_ICON = WM_USER + 66;
 // the boss key the tray icon goes and comes with it.
 void ToggleLauncher(_bool byBossKey);
 
+// The launcher's own windows outside the frame table that go and come with
+// the main window (the IM and video windows): hide runs right after the
+// main window hides, show right after it shows again.
+using ToggleCompanion = void (*)();
+void InstallToggleCompanions(ToggleCompanion hide, ToggleCompanion show);
+
 // Hot key 0 of the window for a key in the hot-key box's format; 0 only
 // unregisters (false).
 _bool RegisterBossKey(HWND window, _dword key);

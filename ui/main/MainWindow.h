@@ -24,6 +24,10 @@ class MainWindow : public EngineWindow {
  public:
   // A menu or title-bar click: command id, text, address.
   using CommandHandler = void (*)(_long id, StringPtr text, StringPtr address);
+  // The launcher's message hook: true when it took the message, with what
+  // the window answers in result (0 unless the hook sets it); false leaves
+  // the message to the window's default processing.
+  using Hook = _bool (*)(const WindowMessage& message, _long& result);
 
   static constexpr _long kLeftGroup = 0;
   static constexpr _long kRightGroup = 1;
@@ -66,7 +70,7 @@ class MainWindow : public EngineWindow {
   _bool HasCustomTitleBar() const { return static_cast<bool>(mTitleLeft); }
   _bool IsMaximised() const { return mHandle != nullptr && ::IsZoomed(mHandle); }
 
-  MessageHook mHook = nullptr;
+  Hook mHook = nullptr;
   CommandHandler mCommandHandler = nullptr;
   // Title font and colour, border width and colour, as the scripts set them.
   MainWindowSkin mSkin;

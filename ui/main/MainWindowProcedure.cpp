@@ -159,7 +159,8 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM f
   if (self->mHook != nullptr) {
     const WindowMessage windowMessage = {window, _dword(message), first, second};
     const bool ownCursor = message == WM_SETCURSOR && reinterpret_cast<HWND>(first) == window;
-    if ((!ownCursor || LOWORD(second) == HTCLIENT) && self->mHook(windowMessage)) return 0;
+    _long result = 0;
+    if ((!ownCursor || LOWORD(second) == HTCLIENT) && self->mHook(windowMessage, result)) return result;
     if (message == WM_CLOSE && window == self->mHandle) {
       self->DestroyMenus();
       ::PostQuitMessage(0);

@@ -10,10 +10,15 @@
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
+#include "launcher/core/win32/GameWindow.h"
+#include "launcher/core/win32/IMWindow.h"
+#include "launcher/core/win32/Refresh.h"
+#include "launcher/core/win32/StagePages.h"
 #include "script/launcher/LauncherDesktop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
+#include "ui/web/win32/WebPage.h"
 
 namespace Orvex {
 
@@ -23,6 +28,8 @@ const _long kServerListFrame = 1;
 const _long kBossKeyFrame = 2;
 const _long kConfirmFrame = 3;
 const _long kDropDownMenuId = 1014;
+const _long kLauncherPage = -1;
+const _long kLoaderStage = 2;
 
 FrameWindow* Frame(_long id) {
   FrameWindow* frame = FrameWindow::Find(id);
@@ -59,7 +66,30 @@ void Minimise() {
   for (_long id = 1; id <= kConfirmFrame; ++id) {
     if (FrameWindow* frame = Frame(id)) ::ShowWindow(frame->Handle(), SW_HIDE);
   }
+  if (WebPage* im = IMWindow()) ::ShowWindow(im->Handle(), SW_HIDE);
   ::ShowWindow(MainWindow::Get().Handle(), SW_MINIMIZE);
+}
+
+HWND GameWindowHandle() { return GameWindowExists() ? GameWindow().Handle() : nullptr; }
+
+// Back to the game: the launcher's page shows (made again unless the script
+// started the loader itself) and the game window takes the focus.
+void ShowGame() {
+  const _bool loaderStage = LauncherState::Get().mMcType == kLoaderStage;
+  HWND game = GameWindowHandle();
+  if (loaderStage && game != nullptr) ::ShowWindow(game, SW_SHOW);
+  ShowPage(kLauncherPage, u"", ClearBlur, !loaderStage);
+  if (game != nullptr) ::SetFocus(game);
+}
+
+// A page item: its page shows over the game (a game the script started is
+// hidden first), made from the item's address when it is new.
+void ShowItemPage(_long id, StringPtr url) {
+  if (LauncherState::Get().mMcType == kLoaderStage) {
+    if (HWND game = GameWindowHandle()) ::ShowWindow(game, SW_HIDE);
+    ::SetFocus(nullptr);
+  }
+  ShowPage(id, url, OnPageLeave, _true);
 }
 
 // The server list drops from under the drop-down item (its right edge at
@@ -104,6 +134,12 @@ void OnLauncherCommand(_long id, StringPtr text, StringPtr address) {
     case 0:
       OpenInBrowser(address.IsEmpty() ? text : address);
       break;
+    case 1000:
+      ShowGame();
+      break;
+    case 1001:
+      RefreshLauncher();
+      break;
     case 1002:
       if (LauncherDesktop* desktop = InstalledLauncherDesktop()) desktop->CreateDesktopShortcut(text, CurrentDirectory());
       break;
@@ -125,6 +161,9 @@ void OnLauncherCommand(_long id, StringPtr text, StringPtr address) {
     case 1011:
       ToggleLauncher(_false);
       break;
+    case _IM_MENU_ID:
+      OpenIMWindow(address.IsEmpty() ? text : address, LauncherState::Get().mIMTitle, _false);
+      break;
     case 1014:
     case 1015:
       ToggleServerList();
@@ -133,7 +172,7 @@ void OnLauncherCommand(_long id, StringPtr text, StringPtr address) {
       ShowConfirmation(kBossKeyFrame, 0, 0, _false, u"", u"", _CONFIRM_NONE);
       break;
     default:
-      // The game, refresh, IM and page items act with the stage loop.
+      ShowItemPage(id, address.IsEmpty() ? text : address);
       break;
   }
 }

@@ -4,11 +4,19 @@
 #include "engine/platform/win32/PointerMessages.h"
 #include "engine/platform/win32/WideText.h"
 #include "launcher/core/BossKeyWindow.h"
+#include "launcher/core/GameHost.h"
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
-#include "launcher/core/LocationSwitch.h"
 #include "launcher/core/LoopState.h"
+#include "launcher/core/ServerList.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
+#include "launcher/core/win32/GameWindow.h"
+#include "launcher/core/win32/LogOff.h"
+#include "launcher/core/win32/NamedCalls.h"
+#include "launcher/core/win32/ServerSwitch.h"
+#include "launcher/core/win32/StagePages.h"
+#include "launcher/core/win32/VideoWindow.h"
+#include "launcher/desktop/QQGameBridge.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
@@ -32,15 +40,43 @@ void HideFrames(_long first, _long last) {
 
 // An allowed close with an exit address has only moved the launcher's page
 // to that address: the main window stays for the next cycle, so the close
-// is consumed. A confirmed exit goes on to the window, which ends the loop.
-_bool OnClose() {
+// is consumed. A confirmed exit is shown to the game and then goes on to
+// the window, which ends the loop, whatever the game answers.
+_bool OnClose(const WindowMessage& message) {
   const LauncherState& state = LauncherState::Get();
   if (!ConfirmExit(MainWindow::Get().Handle(), state.mExitURL)) return _true;
   if (LoopState::Get().mExitState == _EXIT_RUNNING) {
     ::PostQuitMessage(0);
     return _true;
   }
+  _long ignored = 0;
+  ForwardToGame(message, ignored);
   return _false;
+}
+
+// Resizing the main window resizes its pages and the game window; a resize
+// they cause while this runs is left to the game.
+_bool OnSize() {
+  static _bool sResizing = _false;
+  if (sResizing) return _false;
+  sResizing = _true;
+  FitPagesToMainWindow();
+  if (GameWindowExists()) FitGameWindow();
+  sResizing = _false;
+  return _true;
+}
+
+void FocusGameWindow() {
+  if (GameWindowExists() && GameWindow().Handle() != nullptr) ::SetFocus(GameWindow().Handle());
+}
+
+// The record points into the sender's memory: only a sender on this thread
+// is believed.
+void OnQQGameMessage(const WindowMessage& message) {
+  if (!AcceptPointerMessage(UINT(message.mMessage))) return;
+  const QQGameMessage* packet = reinterpret_cast<const QQGameMessage*>(message.mFirst);
+  if (packet == nullptr || packet->mFirst == 0 || packet->mSecond == 0) return;
+  SendToTencentClient(packet->mFirst, packet->mSecond, packet->mFirstText, packet->mSecondText);
 }
 
 // The IM item takes the game server's name and shows. The name points into
@@ -55,14 +91,6 @@ void OnServerName(const WindowMessage& message) {
   if (main.Handle() != nullptr) ::SendMessageW(main.Handle(), WM_NCACTIVATE, 1, 0);
 }
 
-void OnLogoff() {
-  const String& url = LauncherState::Get().mLogoffURL;
-  if (url.IsEmpty()) return;
-  PrintTrace(u"[MC] Logoff to %ls", url.Str());
-  SwitchLocation(url, _false);
-  ::PostQuitMessage(0);
-}
-
 // A key without Ctrl, Alt or Shift while the switch is on is refused with
 // the warning, and the window stays open.
 void OnSetBoss(FrameWindow& frame) {
@@ -75,16 +103,25 @@ void OnSetBoss(FrameWindow& frame) {
   ::MessageBoxW(frame.Handle(), Wide(state.mBossKeyPrompt.Str()), Wide(state.mTitle.Str()), MB_OKCANCEL);
 }
 
-}  // namespace
-
-_bool OnMainWindowMessage(const WindowMessage& message) {
+// The launcher's own handling; false leaves the message to the game.
+_bool Handle(const WindowMessage& message) {
   HWND main = MainWindow::Get().Handle();
   switch (message.mMessage) {
+    case WM_SIZE:
+      return message.mWindow == main && OnSize();
+    case WM_ACTIVATE:
+    case WM_WINDOWPOSCHANGED:
+      if (message.mWindow == main) VideoFollowsMainWindow(message);
+      return _false;
     case WM_CLOSE:
-      return message.mWindow == main ? OnClose() : _false;
+      return message.mWindow == main ? OnClose(message) : _false;
     case WM_NCLBUTTONDOWN:
     case WM_LBUTTONDOWN:
       HideFrames(1, 3);
+      if (message.mMessage == WM_LBUTTONDOWN) FocusGameWindow();
+      return _false;
+    case WM_RBUTTONDOWN:
+      FocusGameWindow();
       return _false;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -93,13 +130,18 @@ _bool OnMainWindowMessage(const WindowMessage& message) {
     case WM_HOTKEY:
     case _WM_TRAY_ICON:
       return HandleTrayAndBossKey(message);
+    case _WM_INVOKE:
+      return OnNamedCall(message);
     case _WM_CLOSE_REQUEST:
       PrintTrace(u"[MC] Notify to be closed");
       LoopState::Get().mExitState = _EXIT_USER_CLOSED;
       ::PostQuitMessage(0);
       return _true;
+    case _WM_CHANGE_SERVER:
+      ChangeServer(_long(message.mFirst), _long(message.mSecond));
+      return _true;
     case _WM_LOGOFF:
-      OnLogoff();
+      LogOff(ServerList::Get().mLogoffURL, LauncherState::Get().mLogoffURL);
       return _true;
     case _WM_SETBOSS:
       if (message.mFirst >= _FRAME_COUNT) return _false;
@@ -123,9 +165,27 @@ _bool OnMainWindowMessage(const WindowMessage& message) {
       PrintTrace(u"[MC] Clear blur state");
       MainWindow::Get().FlashItem(0);
       return _true;
+    case _WM_QQGAME:
+      OnQQGameMessage(message);
+      return _true;
     default:
       return _false;
   }
+}
+
+}  // namespace
+
+_bool OnMainWindowMessage(const WindowMessage& message, _long& result) {
+  result = 0;
+  if (Handle(message)) return _true;
+  // A confirmed close goes on to the window: the game has seen it.
+  if (message.mMessage == WM_CLOSE && message.mWindow == MainWindow::Get().Handle()) return _false;
+  return ForwardToGame(message, result);
+}
+
+_bool OnMainWindowMessage(const WindowMessage& message) {
+  _long result = 0;
+  return OnMainWindowMessage(message, result);
 }
 
 }  // namespace Orvex

@@ -348,7 +348,7 @@ void PressKeys(std::initializer_list<WORD> keys) {
 class LauncherToggleTest : public MainWindowTest {
  protected:
   LauncherToggleTest() {
-    MainWindow::Get().mHook = HandleTrayAndBossKey;
+    MainWindow::Get().mHook = [](const WindowMessage& message, _long&) { return HandleTrayAndBossKey(message); };
     Eval("_launcher:newFrameWin(2, 'boss', 10, 10, 200, 100, 1)");
     ::ShowWindow(FrameWindow::Find(2)->Handle(), SW_SHOW);
   }
