@@ -15,6 +15,7 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LocationSwitch.h"
 #include "launcher/core/LoopState.h"
+#include "launcher/core/win32/BoxAnswer.h"
 #include "launcher/core/win32/FrameMessages.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
 #include "ui/main/MainWindow.h"
@@ -79,49 +80,6 @@ class ConfirmationTest : public FrameWindowTest {
     MSG message;
     return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
   }
-};
-
-// Answers the first question box of this process with the button, noting
-// the exit state while it is open.
-class BoxAnswer {
- public:
-  explicit BoxAnswer(int button)
-      : mButton(button), mThread([this] {
-          for (int i = 0; i < 200 && !mDone; ++i) {
-            ::EnumWindows(&BoxAnswer::Answer, reinterpret_cast<LPARAM>(this));
-            if (mAnswered) {
-              mDone = true;
-              break;
-            }
-            ::Sleep(25);
-          }
-        }) {}
-  ~BoxAnswer() {
-    mDone = true;
-    mThread.join();
-  }
-  std::atomic<long> stateWhileOpen{-1};
-
- private:
-  static BOOL CALLBACK Answer(HWND window, LPARAM self) {
-    auto* answer = reinterpret_cast<BoxAnswer*>(self);
-    DWORD process = 0;
-    ::GetWindowThreadProcessId(window, &process);
-    wchar_t kind[16] = {};
-    ::GetClassNameW(window, kind, 16);
-    if (process != ::GetCurrentProcessId() || std::wstring(kind) != L"#32770" || !::IsWindowVisible(window)) {
-      return TRUE;
-    }
-    answer->stateWhileOpen = LoopState::Get().mExitState;
-    ::PostMessageW(window, WM_COMMAND, answer->mButton, 0);
-    answer->mAnswered = true;
-    return FALSE;
-  }
-
-  int mButton;
-  std::atomic<bool> mDone{false};
-  std::atomic<bool> mAnswered{false};
-  std::thread mThread;
 };
 
 }  // namespace
