@@ -3,9 +3,10 @@
 #include "engine/common/Kernel.h"
 #include "engine/common/Print.h"
 #include "launcher/core/LauncherState.h"
-#include "launcher/core/LauncherWindowStage.h"
+#include "launcher/core/LoopState.h"
 #include "launcher/core/Startup.h"
 #include "launcher/core/Teardown.h"
+#include "launcher/core/win32/StageLoop.h"
 
 namespace Orvex {
 
@@ -23,11 +24,10 @@ int LauncherMain(void* instance, const char* ansiCmdLine, int show) {
   // script manager, the integrity exit leaves at once.
   if (outcome != StartupOutcome::kRun) return kExitAborted;
 
-  // 20. Unless start-up set LoopState's exit state, the stage loop runs
-  //     here: the web, frame or loader stage chosen by mMcType, then the
-  //     game stage, cycle after cycle until the exit state is set.
-  //     Until then the dressed launcher window shows until it is closed.
-  RunLauncherWindowStage();
+  // 20. Unless start-up set the exit state, the stage loop runs: the web,
+  //     frame or loader stage chosen by mMcType, then the game stage, cycle
+  //     after cycle until the exit state is set.
+  if (LoopState::Get().mExitState == _EXIT_RUNNING) RunStageLoop();
 
   RunTeardown(state);
 

@@ -2,6 +2,7 @@
 
 #include "engine/common/String.h"
 #include "engine/common/Types.h"
+#include "launcher/delivery/GameParameters.h"
 
 namespace Orvex {
 
@@ -25,7 +26,9 @@ struct LoopState {
   _long mRefreshGuard = 0;
   _bool mLoginDone = _false;
   String mLastPageURL;
-  _long mParamWaitStart = 0;  // ms; 0 = not waiting
+  _dword mParamWaitStart = 0;  // ms; 0 = not waiting
+  // What the game page said, once read.
+  GameParameters mGameParameters;
 
   // The process's loop state.
   static LoopState& Get();

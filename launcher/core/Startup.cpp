@@ -19,6 +19,8 @@
 #include "launcher/core/win32/FrameMessages.h"
 #include "launcher/core/win32/LauncherCommands.h"
 #include "launcher/core/win32/MainWindowMessages.h"
+#include "launcher/core/win32/PageLocationSwitcher.h"
+#include "launcher/core/win32/StartupWindows.h"
 #include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
@@ -57,8 +59,9 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    is missing, then the OCX when it is not registered (desktop
   //    integration).
 
-  // 4. Point the frame table's main-window slot at the main window record
-  //    (main window).
+  // 4. The launcher state's main-window slot points at the main window
+  //    record.
+  state.mMainWindow = &MainWindow::Get();
 
   // 5. Take the script manager from the kernel or create the Lua script
   //    manager ("[KL] Lua ScriptManager Created"); register the _Launcher
@@ -84,6 +87,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   FrameWindow::sMessageHook = OnFrameMessage;
   MainWindow::Get().mHook = OnMainWindowMessage;
   MainWindow::Get().mCommandHandler = OnLauncherCommand;
+  InstallPageLocationSwitcher();
 
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in
@@ -113,8 +117,10 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
 
   // 12. Frame window 6 (copy progress), when it exists: show it at 0.95 in
   //     copy mode, 0.99 in delete mode.
+  ShowCopyProgress(state);
 
   // 13. mAppAutoStart: write the autorun entry named mTitle.
+  if (state.mAppAutoStart) WriteAutorun(state);
 
   // 14. Choose and enter the data directory (mUseCurrentPath, install.inf,
   //     migration of an old "data" folder); when it cannot be made the
@@ -139,6 +145,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   StartFramePage(state);
 
   // 19. Frame window 6, when it exists: progress 1.0, 50 ms, destroyed.
+  EndCopyProgress();
 
   return StartupOutcome::kRun;
 }

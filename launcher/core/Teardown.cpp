@@ -1,6 +1,10 @@
 #include "launcher/core/Teardown.h"
 
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/LoopState.h"
+#include "launcher/core/win32/IMWindow.h"
+#include "launcher/core/win32/MainWindowSetup.h"
+#include "launcher/core/win32/VideoWindow.h"
 #include "launcher/core/StartupScripts.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
@@ -10,8 +14,11 @@ namespace Orvex {
 void RunTeardown(LauncherState& state) {
   // 1. Main window, when it exists: remove its tray icon (id 0), unregister
   //    hot key 0, call its destruction hook, destroy it.
+  DestroyMainWindow();
 
-  // 2. Remove an attached game page from mPages, then destroy every page.
+  // 2. The game page is one of the pages: forget it, then destroy every
+  //    page.
+  LoopState::Get().mGamePage = _null;
   DestroyAllPages();
 
   // 3. A plug-in still unregistered, exit state 1 and frame window 4
@@ -24,6 +31,8 @@ void RunTeardown(LauncherState& state) {
   FrameWindow::DestroyAll();
 
   // 5. Delete the IM window and the video window objects.
+  DeleteIMWindow();
+  DeleteVideoWindow();
 
   // 6. Destroy the script manager, then uninitialise COM.
   DestroyScriptHost();

@@ -1,0 +1,54 @@
+#include "launcher/core/win32/MainWindowSetup.h"
+
+#include <windows.h>
+
+#include "engine/common/Print.h"
+#include "engine/platform/win32/TrayIcon.h"
+#include "launcher/core/LauncherState.h"
+#include "ui/main/LauncherToggle.h"
+#include "ui/main/MainWindow.h"
+
+namespace Orvex {
+
+namespace {
+
+void AddQueuedMenuItems(MainWindow& main, const LauncherState& state) {
+  for (const LauncherCommand& command : state.mCommands) {
+    if (command.mCustom) continue;
+    main.AddMenuBarItem(command.mBitmap, command.mId, command.mText, command.mAddress, command.mRight);
+  }
+}
+
+}  // namespace
+
+_bool EnsureMainWindow() {
+  MainWindow& main = MainWindow::Get();
+  if (main.Handle() != nullptr) return _true;
+  LauncherState& state = LauncherState::Get();
+  const _long x = (::GetSystemMetrics(SM_CXSCREEN) - state.mWidth) / 2;
+  const _long y = (::GetSystemMetrics(SM_CYSCREEN) - state.mHeight) / 2;
+  if (!main.Create(x, y, state.mWidth, state.mHeight, state.mTitle, state.mMainStyle)) {
+    PrintTraceAndError(u"[MC] Main window not created: %u", _dword(::GetLastError()));
+    return _false;
+  }
+  HWND window = main.Handle();
+  HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TrayIcon::kIconResource));
+  if (icon != nullptr) ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  AddQueuedMenuItems(main, state);
+  if (!TrayIcon::Add(window, state.mTitle)) PrintTrace(u"[MC] Tray icon not added");
+  if (state.mBossKeyEnabled && !RegisterBossKey(window, _dword(state.mBossKey))) {
+    PrintTrace(u"[MC] Boss key 0x%x not registered", _dword(state.mBossKey));
+  }
+  return _true;
+}
+
+void DestroyMainWindow() {
+  MainWindow& main = MainWindow::Get();
+  HWND window = main.Handle();
+  if (window == nullptr) return;
+  TrayIcon::Remove(window);
+  RegisterBossKey(window, 0);
+  main.Destroy();
+}
+
+}  // namespace Orvex

@@ -1,0 +1,51 @@
+#include "launcher/core/win32/StartupWindows.h"
+
+#include <windows.h>
+
+#include "engine/common/Print.h"
+#include "engine/platform/ProcessInfo.h"
+#include "engine/platform/win32/Autorun.h"
+#include "launcher/core/LauncherState.h"
+#include "ui/frame/FrameControls.h"
+#include "ui/frame/FrameWindow.h"
+
+namespace Orvex {
+
+namespace {
+
+const _long kCopyFrame = 6;
+const _long kCopyMode = 1;
+const _long kDeleteMode = 2;
+
+FrameWindow* CopyFrame() {
+  FrameWindow* frame = FrameWindow::Find(kCopyFrame);
+  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
+}
+
+}  // namespace
+
+void ShowCopyProgress(const LauncherState& state) {
+  FrameWindow* frame = CopyFrame();
+  if (frame == nullptr) return;
+  ::ShowWindow(frame->Handle(), SW_SHOW);
+  frame->Repaint();
+  if (state.mStartMode == kCopyMode) SetProgress(*frame, 0.95f);
+  if (state.mStartMode == kDeleteMode) SetProgress(*frame, 0.99f);
+}
+
+void EndCopyProgress() {
+  FrameWindow* frame = CopyFrame();
+  if (frame == nullptr) return;
+  SetProgress(*frame, 1.0f);
+  ::Sleep(50);
+  // The record goes with its window and slot.
+  delete frame;
+}
+
+void WriteAutorun(const LauncherState& state) {
+  if (!Autorun::Set(ProgramPath(), state.mTitle, u"")) {
+    PrintTraceAndError(u"[MC] Autorun entry not written: %ls", state.mTitle.Str());
+  }
+}
+
+}  // namespace Orvex

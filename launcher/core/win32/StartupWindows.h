@@ -1,0 +1,19 @@
+#pragma once
+
+// What start-up shows and writes besides the scripts' windows: the copy
+// window's progress (frame window 6) and the autorun entry.
+
+namespace Orvex {
+
+class LauncherState;
+
+// Shows frame window 6, when the script made it, at 0.95 in copy mode and
+// 0.99 in delete mode.
+void ShowCopyProgress(const LauncherState& state);
+// Frame window 6, when it exists: 1.0, a moment to see it, then gone.
+void EndCopyProgress();
+
+// The autorun entry named by the title, for the running program.
+void WriteAutorun(const LauncherState& state);
+
+}  // namespace Orvex
