@@ -33,7 +33,8 @@ POINT Place(const IMWindowSettings& im) {
   if (im.mX != 0 || im.mY != 0) return POINT{im.mX, im.mY};
   MainWindow& main = MainWindow::Get();
   RECT item;
-  if (main.Handle() != nullptr && main.TitleBarItemScreenRect(_IM_MENU_ID, item)) {
+  // An item not laid out yet has no place on screen.
+  if (main.Handle() != nullptr && main.TitleBarItemScreenRect(_IM_MENU_ID, item) && !::IsRectEmpty(&item)) {
     RECT outer;
     ::GetWindowRect(main.Handle(), &outer);
     _long x = item.left;

@@ -108,7 +108,7 @@ _bool Handle(const WindowMessage& message) {
   HWND main = MainWindow::Get().Handle();
   switch (message.mMessage) {
     case WM_SIZE:
-      return message.mWindow == main && OnSize();
+      return OnSize();
     case WM_ACTIVATE:
     case WM_WINDOWPOSCHANGED:
       if (message.mWindow == main) VideoFollowsMainWindow(message);

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "engine/platform/win32/TrayIcon.h"
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/win32/LauncherActions.h"
 #include "launcher/core/win32/LauncherCommandsTestSupport.h"
@@ -54,7 +55,17 @@ class IMVideoWindowTest : public LauncherCommandsTest {
 
 TEST_F(IMVideoWindowTest, TheIMWindowOpensBelowItsItemInsideTheMainWindow) {
   CreateMain(kTitleBar);
+  // Not laid out yet (the item shows once it has a name): no place below it.
+  Settings(0, 0, 120, 300);
+  OpenIMWindow(kIMAddress, u"Chat", _false);
+  ASSERT_NE(IM(), nullptr);
+  EXPECT_EQ(Rect(IM()).left, ::GetSystemMetrics(SM_CXSCREEN) - 120 - 30);
+  MainWindow::Get().UpdateTitleBarItem(_IM_MENU_ID, u"", u"IM", 255);
+  ::RedrawWindow(Main(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  Pump();
   const RECT item = Item();
+  ASSERT_LT(item.left, item.right);
+  ASSERT_GT(item.bottom, Rect(Main()).top);
   const RECT main = Rect(Main());
   const struct {
     _long x, y, width;
@@ -153,6 +164,7 @@ TEST_F(IMVideoWindowTest, TheBossKeyTakesTheIMWindowAlongAndEndsTheVideo) {
   ::SendMessageW(Main(), WM_HOTKEY, 0, 0);
   EXPECT_TRUE(Visible(Main()));
   EXPECT_FALSE(Visible(IM()));
+  TrayIcon::Remove(Main());
 }
 
 // The video window moves with the main window, stays above it while it is

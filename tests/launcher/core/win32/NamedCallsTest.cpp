@@ -21,13 +21,13 @@ using namespace Orvex::Testing;
 
 namespace {
 
-Variable Text(const char16_t* text) {
+Variable StringValue(const char16_t* text) {
   Variable value(u"", _VAR_STRING);
   value.SetText(text);
   return value;
 }
 
-Variable Number(_long number) {
+Variable NumberValue(_long number) {
   Variable value(u"", _VAR_INT32);
   value.SetInt32(number);
   return value;
@@ -81,7 +81,7 @@ TEST_F(NamedCallsTest, KickOutLogsOffAtTheExitAddressFirst) {
 
 TEST_F(NamedCallsTest, RefreshLeavesForAWebAddressOnly) {
   NamedCall call;
-  call.mArguments.Add(Text(u"http://site/page2"));
+  call.mArguments.Add(StringValue(u"http://site/page2"));
   Call(u"refresh", &call);
   ASSERT_EQ(sSwitches.size(), 1u);
   EXPECT_EQ(sSwitches[0].mURL, u"http://site/page2");
@@ -93,9 +93,9 @@ TEST_F(NamedCallsTest, RefreshLeavesForAWebAddressOnly) {
   // with an address that is no web address: nothing moves.
   NamedCall empty;
   NamedCall number;
-  number.mArguments.Add(Number(7));
+  number.mArguments.Add(NumberValue(7));
   NamedCall file;
-  file.mArguments.Add(Text(u"file:///c:/windows/system32/calc.exe"));
+  file.mArguments.Add(StringValue(u"file:///c:/windows/system32/calc.exe"));
   for (NamedCall* bad : {static_cast<NamedCall*>(nullptr), &empty, &number, &file}) Call(u"refresh", bad);
   EXPECT_EQ(sSwitches.size(), 1u);
   EXPECT_FALSE(DropQuit());
@@ -115,15 +115,15 @@ TEST_F(NamedCallsTest, OpenVideoCountsItsValuesAndOpensOneWindow) {
   Variable answer;
   NamedCall five;
   five.mResult = &answer;
-  for (_long n : {40, 60, 320, 240}) five.mArguments.Add(Number(n));
-  five.mArguments.Add(Text(u"Video"));
+  for (_long n : {40, 60, 320, 240}) five.mArguments.Add(NumberValue(n));
+  five.mArguments.Add(StringValue(u"Video"));
   Call(u"openvideo", &five);
   EXPECT_EQ(log.trace.Count(u"[MC] Open video param count error 5"), 1u);
   EXPECT_TRUE(answer.IsAny());
   EXPECT_EQ(VideoWindow(), nullptr);
 
   NamedCall six = five;
-  six.mArguments.Add(Text(u"http://127.0.0.1:9/video"));
+  six.mArguments.Add(StringValue(u"http://127.0.0.1:9/video"));
   Call(u"openvideo", &six);
   ASSERT_NE(VideoWindow(), nullptr);
   EXPECT_EQ(answer.Type(), _VAR_BOOL);
@@ -151,7 +151,7 @@ TEST_F(NamedCallsTest, OpenVideoCountsItsValuesAndOpensOneWindow) {
   // An empty address opens nothing and answers false.
   DeleteVideoWindow();
   NamedCall none = five;
-  none.mArguments.Add(Text(u""));
+  none.mArguments.Add(StringValue(u""));
   Call(u"openvideo", &none);
   EXPECT_EQ(VideoWindow(), nullptr);
   EXPECT_EQ(answer.Type(), _VAR_BOOL);
