@@ -87,7 +87,7 @@ def idle_in_background(starter, launcher, folder, seconds):
 
 
 def main():
-    build = sys.argv[1]
+    build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     starter = os.path.join(build, "orvex_start_bench.exe")
     blank = os.path.join(build, "orvex_blank_window.exe")
