@@ -31,3 +31,35 @@ orvex_http_stop() {
   fi
   return 0
 }
+
+# The demo operator site for the launcher's program tests, on 127.0.0.2 with
+# a free port: orvex_demo_site_start exports ORVEX_DEMO_SITE (its address,
+# "http://127.0.0.2:PORT"); orvex_demo_site_stop ends it.
+orvex_demo_site_start() {
+  local dir=$ORVEX_HTTP_ROOT/build/test-data/demo-site
+  mkdir -p "$dir/files"
+  rm -f "$dir/address"
+  python3 "$ORVEX_HTTP_ROOT/tools/demo-site/demo_site.py" --host 127.0.0.2 --port 0 --files "$dir/files" \
+    --ready "$dir/address" >/dev/null &
+  ORVEX_DEMO_SITE_PID=$!
+  for _ in $(seq 1 100); do
+    [ -s "$dir/address" ] && break
+    kill -0 "$ORVEX_DEMO_SITE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$dir/address" ]; then
+    echo "demo-site: the demo operator site did not start" >&2
+    return 1
+  fi
+  export ORVEX_DEMO_SITE=$(tr -d '\n' < "$dir/address")
+  echo "demo-site: $ORVEX_DEMO_SITE"
+}
+
+orvex_demo_site_stop() {
+  if [ -n "${ORVEX_DEMO_SITE_PID:-}" ]; then
+    kill "$ORVEX_DEMO_SITE_PID" 2>/dev/null
+    wait "$ORVEX_DEMO_SITE_PID" 2>/dev/null
+    ORVEX_DEMO_SITE_PID=
+  fi
+  return 0
+}

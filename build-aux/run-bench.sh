@@ -39,4 +39,9 @@ if [ -f "$WIN_BUILD/orvex_loop_bench.exe" ]; then
   echo "== message loop idle cost (Wine)"
   python3 bench/win32/message_loop_bench.py "$WIN_BUILD/orvex_loop_bench.exe" 10 || fail=1
 fi
+# The launcher's first window and its idle cost in the frame stage.
+if [ -f "$WIN_BUILD/orvex_start_bench.exe" ] && [ -f "$WIN_BUILD/micro-client.exe" ]; then
+  echo "== launcher start-up (Wine)"
+  python3 bench/win32/launcher_start_bench.py "$WIN_BUILD" 5 || fail=1
+fi
 exit $fail

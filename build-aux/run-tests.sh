@@ -12,9 +12,10 @@ WIN_BUILD=${ORVEX_WIN_BUILD:-build/win}
 source build-aux/display.sh
 source build-aux/wine-env.sh
 source build-aux/http-server.sh
-trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
+trap 'orvex_http_stop; orvex_demo_site_stop; orvex_wine_stop; orvex_display_stop' EXIT
 orvex_wine_start
 orvex_http_start || exit 1
+orvex_demo_site_start || exit 1
 
 fail=0
 REPORTS=$ROOT/build/test-reports

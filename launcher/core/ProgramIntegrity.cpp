@@ -25,17 +25,24 @@ _bool ImageChecksumOffset(const _byte* image, _dword size, _dword& offset) {
   return _true;
 }
 
+// The ones' complement sum of the 16-bit words, folded once at the end: a
+// 64-bit total of 32-bit pairs cannot overflow for any file the size fits
+// in, and the pair sum folds to the same 16-bit sum as word by word.
 _dword ImageChecksum(const _byte* image, _dword size, _dword offset) {
   _qword sum = 0;
-  for (_dword i = 0; i + 1 < size; i += 2) {
-    if (i == offset || i == offset + 2) continue;
-    sum += _dword(image[i]) | _dword(image[i + 1]) << 8;
-    sum = (sum & 0xFFFF) + (sum >> 16);
+  _dword i = 0;
+  for (; i + 4 <= size; i += 4) sum += ReadWord32(image + i);
+  for (; i + 1 < size; i += 2) sum += _dword(image[i]) | _dword(image[i + 1]) << 8;
+  if (size % 2 == 1) sum += image[size - 1];
+  // The checksum field itself does not count.
+  if (offset + 4 <= size) {
+    sum -= _dword(image[offset]) | _dword(image[offset + 1]) << 8;
+    sum -= _dword(image[offset + 2]) | _dword(image[offset + 3]) << 8;
   }
-  if (size % 2 == 1) {
-    sum += image[size - 1];
-    sum = (sum & 0xFFFF) + (sum >> 16);
-  }
+  // Fold the two halves of each pair and every carry back into 16 bits.
+  sum = (sum & 0xFFFFFFFF) + (sum >> 32);
+  sum = (sum & 0xFFFF) + (sum >> 16);
+  sum = (sum & 0xFFFF) + (sum >> 16);
   sum = (sum & 0xFFFF) + (sum >> 16);
   return _dword(sum) + size;
 }

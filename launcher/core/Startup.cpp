@@ -22,6 +22,7 @@
 #include "launcher/core/win32/PageLocationSwitcher.h"
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/core/win32/ScriptDesktop.h"
+#include "ui/controls/SkinImagePreload.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ScriptWindows.h"
@@ -63,6 +64,10 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    record.
   state.mMainWindow = &MainWindow::Get();
 
+  // The scripts build the windows from the skin's images: they are decoded
+  // ahead on a worker thread while the scripts run.
+  StartSkinImagePreload();
+
   // 5. Take the script manager from the kernel or create the Lua script
   //    manager ("[KL] Lua ScriptManager Created"); register the _Launcher
   //    and _LauncherButton classes, the global _launcher, _info and print
@@ -93,6 +98,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    compressed-data signature); the embedded resource wins over a file in
   //    the current directory; neither is no error.
   RunStartupScripts();
+  StopSkinImagePreload();
 
   // 10. mAbort set by a script: destroy the script manager and leave with
   //     kScriptsAborted (no window shown, no directory touched).

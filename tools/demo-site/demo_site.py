@@ -12,6 +12,7 @@ Pages (HTML, UTF-8):
     /entry                 the game's entry page, with a login form
     /login?user=NAME       logs in (cookie "user"), then redirects to /servers
     /servers               the server list: links to the game pages
+    /servers?play=N        quick play: redirects to the game page of server N
     /logout                logs out (clears the cookie)
     /download?s=CODE       the download centre for a channel code
     /game/play?sid=N       the game page of server N (the quiet prefix /game/),
@@ -136,6 +137,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                   headers=(("Location", self.site.base + "/servers"), ("Set-Cookie", cookie)))
 
     def servers(self, query):
+        play = query.get("play", [""])[0]
+        if play.isdigit():
+            # Quick play: straight on to that server's game page.
+            target = "%s/game/play?sid=%s" % (self.site.base, play)
+            return self.send(302, page("Playing", "<p><a href=\"%s\">Play</a></p>" % target),
+                             headers=(("Location", target),))
         user = self.user()
         items = "\n".join("<li><a href=\"/game/play?sid=%d\">%s</a></li>" % (sid, html.escape(name))
                           for sid, name in SERVERS)

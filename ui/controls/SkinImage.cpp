@@ -5,6 +5,7 @@
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/ProgramResource.h"
 #include "engine/platform/win32/ComPtr.h"
+#include "ui/controls/SkinImagePreload.h"
 
 namespace Orvex {
 
@@ -25,6 +26,12 @@ ComPtr<IStream> StreamOver(const NamedByteBuffer& bytes) {
 }  // namespace
 
 SkinImage LoadSkinImage(StringPtr name) {
+  SkinImage image;
+  if (TakePreloadedSkinImage(name, image)) return image;
+  return DecodeSkinImage(name);
+}
+
+SkinImage DecodeSkinImage(StringPtr name) {
   NamedByteBuffer bytes;
   if (!LoadProgramResource(_null, name, bytes)) return nullptr;
   ComPtr<IStream> stream = StreamOver(bytes);

@@ -5,6 +5,7 @@
 #include "engine/common/Print.h"
 #include "engine/platform/win32/WideText.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/StagePages.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
@@ -30,6 +31,8 @@ void StartFramePage(LauncherState& state) {
   }
   WebPage* page = FindPage(-1);
   if (page == nullptr) return;
+  // The stage loop watches the launcher's page for the game's address.
+  SetStageHooks(*page);
   if (page->Navigate(state.mFirstPageURL) != 0) {
     PrintTraceAndError(u"[MC] First page not navigated: %ls", state.mFirstPageURL.Str());
   }

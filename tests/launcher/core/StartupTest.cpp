@@ -4,6 +4,7 @@
 #include <string>
 
 #include "launcher/core/LauncherMain.h"
+#include "launcher/core/LoopState.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/Startup.h"
 
@@ -31,11 +32,15 @@ TEST(Startup, ProgramNameKeepsItsExtensionAndTheStartupDirectoryIsCurrent) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(current)), state.mStartupDirectory.Str());
 }
 
-// A normal run ends with 0; a script's abort ends start-up with 1.
+// A normal run ends with 0; a script's abort ends start-up with 1. (The
+// exit state set beforehand, as another instance's close request sets it,
+// skips the stage loop, which would run until its window is closed.)
 TEST(Startup, ExitCodes) {
   LauncherState& state = LauncherState::Get();
+  LoopState::Get().mExitState = _EXIT_ENDED;
   EXPECT_EQ(0, LauncherMain(nullptr, "", SW_SHOWNORMAL));
   state.mAbort = true;
   EXPECT_EQ(1, LauncherMain(nullptr, "", SW_SHOWNORMAL));
   state.mAbort = false;
+  LoopState::Get().mExitState = _EXIT_RUNNING;
 }

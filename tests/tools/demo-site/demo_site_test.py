@@ -77,6 +77,12 @@ class DemoSiteTest(unittest.TestCase):
         self.assertIn("Player: alice", body)
         self.assertEqual(len(re.findall(r'href="/game/play\?sid=\d"', body)), 3)
 
+    def test_quick_play_redirects_to_the_game_page_of_a_numbered_server_only(self):
+        status, headers, _ = self.get("/servers?play=2", follow=False)
+        self.assertEqual(status, 302)
+        self.assertEqual(headers["Location"], self.base + "/game/play?sid=2")
+        self.assertEqual(self.get("/servers?play=x", follow=False)[0], 200)
+
     def test_game_page_carries_the_loader_parameters_in_order(self):
         body = self.get("/game/play?sid=2", cookie="user=bob")[2].decode("utf-8")
         params = re.findall(r'<param name="([^"]+)" value="([^"]*)">', body)

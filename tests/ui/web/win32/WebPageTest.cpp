@@ -137,8 +137,10 @@ TEST_F(WebPageTest, AddWebWindowMakesTheHiddenFramePageThatShowsOnceItsScriptsSt
   Pump(100);
   EXPECT_TRUE(::IsWindowVisible(page->Handle()));
   EXPECT_EQ(log.trace.Count(u"done in window 0x"), 1u);
-  // No document-complete hook: ready stays 0, done made it visible.
-  EXPECT_FALSE(page->mReady);
+  // Start-up gave the page the stage loop's hooks: its document-complete
+  // hook made it ready, and its scripts' start made it done.
+  EXPECT_TRUE(page->mOnNavigateComplete != nullptr && page->mOnDocumentComplete != nullptr);
+  EXPECT_TRUE(page->mReady);
   EXPECT_TRUE(page->mDone);
   EXPECT_EQ(std::u16string(page->CurrentURL().Str()), AsciiWide(url));
   // The title and the text are drawn.
