@@ -49,11 +49,21 @@ fi
 (cd build/run && wine "$PROGRAM" "$@") &
 pid=$!
 
+# The program's top-level windows that are on the screen.
+shown_windows() {
+  local id n=0
+  for id in $(xwininfo -root -children 2>/dev/null | grep -i '("micro-client.exe"' | awk '{print $1}'); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && n=$((n + 1))
+  done
+  echo $n
+}
+
 shot=0
 for _ in $(seq 1 150); do
   if ! kill -0 $pid 2>/dev/null; then break; fi
-  # A mapped top-level window of the program is on the screen.
-  if xwininfo -root -children 2>/dev/null | grep -qi '("micro-client.exe"'; then
+  # The launcher window and its page popup are on the screen (the copy
+  # window shows alone for a moment before them).
+  if [ "$(shown_windows)" -ge 2 ]; then
     sleep 1
     import -display "$DISPLAY" -window root build/run/screen.png 2>/dev/null && shot=1
     break

@@ -8,6 +8,7 @@
 #include "launcher/core/StartupScripts.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
+#include "ui/web/win32/WebPage.h"
 
 namespace Orvex {
 
@@ -36,6 +37,7 @@ void RunTeardown(LauncherState& state) {
 
   // 6. Destroy the script manager, then uninitialise COM.
   DestroyScriptHost();
+  WebPage::EndOle();
 }
 
 }  // namespace Orvex

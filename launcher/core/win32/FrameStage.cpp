@@ -37,6 +37,11 @@ void ShowLauncherWindow(LoopState& loop) {
   if (window != nullptr) {
     ::SetForegroundWindow(window);
     ::SetFocus(window);
+    // The page popup stays above the window it belongs to, which has just
+    // come to the top.
+    if (launcher->mPagePopup != nullptr) {
+      ::SetWindowPos(launcher->mPagePopup, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
 }
 

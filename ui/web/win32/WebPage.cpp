@@ -160,6 +160,12 @@ WebPage* WebPage::Create(_long mode, HWND owner, _long x, _long y, _long width, 
   return page;
 }
 
+void WebPage::EndOle() {
+  if (!sOleStarted) return;
+  ::OleUninitialize();
+  sOleStarted = _false;
+}
+
 WebPage::~WebPage() {
   if (mHandle != nullptr) ::KillTimer(mHandle, kLayerTimer);
   mLayer.reset();

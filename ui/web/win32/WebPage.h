@@ -39,6 +39,9 @@ class WebPage : public IPageLayerEvents {
   static void SetEngine(Engine engine);
   // The engine automatic choice settled on (kAutomatic until it ran).
   static Engine ChosenEngine();
+  // The end of the program: OLE, which the first page started, stops (every
+  // page must be gone). A later page starts it again.
+  static void EndOle();
 
   using Hook = void (*)(WebPage& page);
 

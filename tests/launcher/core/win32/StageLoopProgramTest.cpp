@@ -173,3 +173,13 @@ TEST_F(StageLoopProgram, FirstPageFollowsTheProgramsName) {
     ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
   }
 }
+
+// The plug-in registration switch reaches the script, which ends the run
+// before any window or stage.
+TEST_F(StageLoopProgram, RegistrationSwitchEndsTheRunBeforeAnyStage) {
+  LauncherRun run(L"\"" + Program() + L"\" /regserver", folder.wstring());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
+  EXPECT_EQ(run.ExitCode(), 1u);
+  EXPECT_EQ(run.Count(L"[MC] Show"), 0u) << run.Tail();
+}

@@ -232,6 +232,23 @@ TEST_F(WebPageTest, AutomaticChoiceUsesThePageLayerWhereTheControlDrawsNothing) 
   EXPECT_EQ(log.trace.Count(u"[MC] Web pages use"), 1u);
 }
 
+// OLE runs from the first page to the end of the program, and the next
+// page starts it again.
+TEST_F(WebPageTest, OleEndsAtTheEndAndTheNextPageStartsItAgain) {
+  Receiver owner;
+  SetPage(12, WebPage::Create(WebPage::kChild, owner.Handle(), 0, 0, 100, 100));
+  // Started on this thread: a second start only counts (S_FALSE).
+  ASSERT_EQ(::OleInitialize(nullptr), S_FALSE);
+  ::OleUninitialize();
+  DestroyAllPages();
+  WebPage::EndOle();
+  EXPECT_EQ(::OleInitialize(nullptr), S_OK);
+  ::OleUninitialize();
+  SetPage(12, WebPage::Create(WebPage::kChild, owner.Handle(), 0, 0, 100, 100));
+  EXPECT_EQ(::OleInitialize(nullptr), S_FALSE);
+  ::OleUninitialize();
+}
+
 TEST_F(WebPageTest, PageLayerCallsReachTheFreeWindowAndItsOwner) {
   LogCapture log;
   Receiver owner;
