@@ -17,6 +17,7 @@
 #include "launcher/core/ProgramIntegrity.h"
 #include "launcher/core/win32/ErrorBox.h"
 #include "launcher/core/win32/FrameMessages.h"
+#include "launcher/core/win32/LauncherActions.h"
 #include "launcher/core/win32/LauncherCommands.h"
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
@@ -93,6 +94,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   MainWindow::Get().mHook = OnMainWindowMessage;
   MainWindow::Get().mCommandHandler = OnLauncherCommand;
   InstallPageLocationSwitcher();
+  InstallLauncherActions();
 
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in
