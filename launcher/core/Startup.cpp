@@ -51,6 +51,10 @@ void StoreProgramName(LauncherState& state) {
 }
 
 StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
+  // The program file's check (step 11) reads the whole file: it starts now
+  // and runs beside the steps before it.
+  ProgramIntegrityCheck integrity(ProgramPath());
+
   // 1. The command line.
   StoreCommandLine(state, ansiCmdLine);
 
@@ -115,7 +119,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 11. Integrity check of the program's own file (the image checksum
   //     stamped at build time); on failure an error box and
   //     kIntegrityFailed.
-  if (!ProgramFileIntact(ProgramPath())) {
+  if (!integrity.Intact()) {
     PrintError(u"[MC] Program file check failed: %ls", ProgramPath().Str());
     ShowErrorBox(state.mTitle, u"程序文件已损坏，请重新下载安装。");
     FrameWindow::DestroyAll();

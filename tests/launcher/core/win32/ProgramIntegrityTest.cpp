@@ -72,6 +72,15 @@ TEST(ProgramIntegrity, TheBuiltLauncherHoldsAndDamagedCopiesFail) {
   };
   for (const auto& c : cases) EXPECT_FALSE(Holds(c.bytes)) << c.what;
   EXPECT_FALSE(ProgramFileIntact(u"C:\\no such folder\\micro-client.exe"));
+
+  // The same answers from the check that runs on its own thread.
+  ProgramIntegrityCheck intact(reinterpret_cast<const char16_t*>(Launcher().c_str()));
+  ProgramIntegrityCheck missing(u"C:\\no such folder\\micro-client.exe");
+  EXPECT_TRUE(intact.Intact());
+  EXPECT_TRUE(intact.Intact());
+  EXPECT_FALSE(missing.Intact());
+  // Never asked: the thread is joined when the check goes.
+  ProgramIntegrityCheck unasked(reinterpret_cast<const char16_t*>(Launcher().c_str()));
 }
 
 TEST(ProgramIntegrity, AgreesWithTheSystemsChecksum) {
