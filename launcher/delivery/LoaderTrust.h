@@ -1,0 +1,47 @@
+#pragma once
+
+// The loader trust settings: which publishers and which unsigned builds the
+// launcher loads, where the revocation list lives and whom a refusal text
+// names. One operator file, in this form:
+//
+//   [trust]
+//   publisher1=Name as the certificate shows it   (up to publisher3)
+//   digest1=<digest text of an accepted unsigned build>   (up to digest4)
+//   revocationURL=http://...
+//   support=support address shown in refusal texts
+//
+// A missing or empty key means "none".
+
+#include "engine/common/String.h"
+#include "engine/common/StringPtr.h"
+#include "engine/common/TextReader.h"
+#include "engine/common/Types.h"
+
+namespace Orvex {
+
+constexpr _dword kTrustPublishers = 3;
+constexpr _dword kTrustDigests = 4;
+
+struct LoaderTrust {
+  String mPublishers[kTrustPublishers];
+  String mDigests[kTrustDigests];
+  String mRevocationURL;
+  String mSupport;
+};
+
+// Reads the [trust] section of INI text; keys it lacks stay empty.
+LoaderTrust ReadLoaderTrust(TextReader& reader);
+
+// The same from a file; false (and trust untouched) when the file cannot be
+// read.
+_bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust);
+
+// The signer's display name equals one of the publishers, case and all. An
+// empty name is never accepted.
+_bool IsAcceptedPublisher(const LoaderTrust& trust, StringPtr signer);
+
+// The digest text equals one of the accepted digests without regard to
+// case. An empty text is never accepted.
+_bool IsAcceptedDigest(const LoaderTrust& trust, StringPtr digest);
+
+}  // namespace Orvex
