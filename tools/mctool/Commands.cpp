@@ -24,6 +24,10 @@ const std::vector<ToolCommand>& ToolCommands() {
        "fetch the resources of MANIFEST that DIR lacks or holds damaged from SOURCE (package URL, package file or "
        "folder), each into a file under DIR; --dry-run lists them",
        RunSyncCommand},
+      {"verify-loader", "FILE --trust TRUST.ini [--md5 TEXT]",
+       "the checks the launcher makes before it loads FILE as its loader (digest against TEXT, then signer or "
+       "accepted digest by the trust settings), one line each; exit 0 only when it would load it",
+       RunVerifyLoaderCommand},
   };
   return kCommands;
 }

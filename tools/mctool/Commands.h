@@ -30,6 +30,7 @@ int RunUnpackCommand(const ToolArguments& arguments);
 int RunListCommand(const ToolArguments& arguments);
 int RunManifestCommand(const ToolArguments& arguments);
 int RunSyncCommand(const ToolArguments& arguments);
+int RunVerifyLoaderCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

@@ -1,0 +1,31 @@
+#pragma once
+
+// The sample loader's behaviour, set by environment variables that are read
+// when the game is created:
+//
+//   ORVEX_SAMPLE_JOURNAL      file that receives one line per call (appended)
+//   ORVEX_SAMPLE_FAIL_CREATE  non-empty and not "0": _OrvexCreate answers 0
+//   ORVEX_SAMPLE_READY_AFTER  N: _OrvexUpdate reports a frame from its N-th
+//                             call on (default 1, the first call)
+//   ORVEX_SAMPLE_CONSUME      message numbers, comma-separated (decimal or
+//                             0x hexadecimal), that _OrvexMessage consumes
+//   ORVEX_SAMPLE_CALL         name|text|text...: a named call (message 1086)
+//                             sent to the game window at the first render
+
+#include <string>
+#include <vector>
+
+namespace SampleLoader {
+
+struct Knobs {
+  std::wstring mJournal;
+  bool mFailCreate = false;
+  unsigned mReadyAfter = 1;
+  std::vector<unsigned> mConsume;
+  std::wstring mCallName;
+  std::vector<std::wstring> mCallArguments;
+};
+
+Knobs ReadKnobs();
+
+}  // namespace SampleLoader

@@ -1,0 +1,119 @@
+// A sample loader: the reference for the seven entry points. It draws a
+// moving pattern as its "game", writes every call to a journal and is
+// steered by the environment variables of Knobs.h.
+
+#include <algorithm>
+#include <string>
+
+#include "engine/common/Variable.h"
+#include "launcher/core/NamedCall.h"
+#include "tools/sample-loader/Journal.h"
+#include "tools/sample-loader/Knobs.h"
+#include "tools/sample-loader/LoaderExports.h"
+#include "tools/sample-loader/Pattern.h"
+
+namespace SampleLoader {
+
+namespace {
+
+constexpr UINT kNamedCallMessage = 1086;
+
+struct Game {
+  Knobs mKnobs;
+  Journal mJournal;
+  bool mCreated = false;
+  bool mCallSent = false;
+  unsigned mUpdates = 0;
+  unsigned mFrames = 0;
+};
+
+Game& TheGame() {
+  static Game game;
+  return game;
+}
+
+unsigned long long Handle(HWND window) { return reinterpret_cast<unsigned long long>(window); }
+
+// The named call of ORVEX_SAMPLE_CALL, once: text arguments and a result
+// slot that the launcher may fill.
+void SendNamedCall(HWND window) {
+  Game& game = TheGame();
+  if (game.mCallSent || game.mKnobs.mCallName.empty()) return;
+  game.mCallSent = true;
+  Orvex::NamedCall call;
+  for (const std::wstring& text : game.mKnobs.mCallArguments) {
+    Orvex::Variable argument(u"", Orvex::_VAR_STRING);
+    argument.SetText(reinterpret_cast<const char16_t*>(text.c_str()));
+    call.mArguments.Add(argument);
+  }
+  Orvex::Variable result;
+  call.mResult = &result;
+  const LRESULT answer = ::SendMessageW(window, kNamedCallMessage,
+                                        reinterpret_cast<WPARAM>(game.mKnobs.mCallName.c_str()),
+                                        reinterpret_cast<LPARAM>(&call));
+  const char* resultText = result.Type() != Orvex::_VAR_BOOL ? "none" : result.Bool() ? "true" : "false";
+  game.mJournal.Write("call %s arguments=%u answer=%lld result=%s", Quoted(game.mKnobs.mCallName.c_str()).c_str(),
+                      unsigned(call.mArguments.Count()), static_cast<long long>(answer), resultText);
+}
+
+}  // namespace
+
+}  // namespace SampleLoader
+
+using namespace SampleLoader;
+
+extern "C" {
+
+int __cdecl _OrvexCreate(HWND window, const wchar_t* first, const wchar_t* second, const wchar_t* third, int flag) {
+  Game& game = TheGame();
+  game.mKnobs = ReadKnobs();
+  game.mCallSent = false;
+  game.mUpdates = 0;
+  game.mFrames = 0;
+  game.mJournal.Open(game.mKnobs.mJournal);
+  game.mCreated = !game.mKnobs.mFailCreate;
+  game.mJournal.Write("_OrvexCreate window=%#llx first=%s second=%s third=%s flag=%d -> %d", Handle(window),
+                      Quoted(first).c_str(), Quoted(second).c_str(), Quoted(third).c_str(), flag,
+                      game.mCreated ? 1 : 0);
+  return game.mCreated ? 1 : 0;
+}
+
+void __cdecl _OrvexSetup(const wchar_t* name, const wchar_t* value) {
+  TheGame().mJournal.Write("_OrvexSetup name=%s value=%s", Quoted(name).c_str(), Quoted(value).c_str());
+}
+
+int __cdecl _OrvexUpdate(HWND window, unsigned elapsed) {
+  Game& game = TheGame();
+  ++game.mUpdates;
+  const int ready = game.mCreated && game.mUpdates >= game.mKnobs.mReadyAfter ? 1 : 0;
+  game.mJournal.Write("_OrvexUpdate window=%#llx elapsed=%u -> %d", Handle(window), elapsed, ready);
+  return ready;
+}
+
+void __cdecl _OrvexRender(HWND window) {
+  Game& game = TheGame();
+  game.mJournal.Write("_OrvexRender window=%#llx frame=%u", Handle(window), game.mFrames);
+  PaintPattern(window, game.mFrames++);
+  SendNamedCall(window);
+}
+
+int __cdecl _OrvexMessage(HWND window, unsigned message, WPARAM first, LPARAM second) {
+  Game& game = TheGame();
+  const std::vector<unsigned>& consume = game.mKnobs.mConsume;
+  const int consumed = std::find(consume.begin(), consume.end(), message) != consume.end() ? 1 : 0;
+  game.mJournal.Write("_OrvexMessage window=%#llx message=%u first=%#llx second=%#llx -> %d", Handle(window), message,
+                      static_cast<unsigned long long>(first), static_cast<unsigned long long>(second), consumed);
+  return consumed;
+}
+
+void __cdecl _OrvexDelete(HWND window) {
+  Game& game = TheGame();
+  game.mJournal.Write("_OrvexDelete window=%#llx updates=%u frames=%u", Handle(window), game.mUpdates,
+                      game.mFrames);
+  game.mJournal.Open(std::wstring());
+  game.mCreated = false;
+}
+
+// Present for completeness; a launcher does not call it.
+void __cdecl _OrvexProgress() { TheGame().mJournal.Write("_OrvexProgress"); }
+}
