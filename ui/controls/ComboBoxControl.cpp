@@ -22,6 +22,10 @@ _long ComboBoxControl::AddItem(StringPtr text) const {
   return _long(::SendMessageW(mControl.Get(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(text.Str()))));
 }
 
+void ComboBoxControl::Clear() const {
+  if (mControl) ::SendMessageW(mControl.Get(), CB_RESETCONTENT, 0, 0);
+}
+
 _long ComboBoxControl::ItemCount() const {
   return mControl ? _long(::SendMessageW(mControl.Get(), CB_GETCOUNT, 0, 0)) : 0;
 }

@@ -11,6 +11,8 @@ struct ComboBoxControl : ListControlStyle {
 
   // Appends an item; its index.
   _long AddItem(StringPtr text) const;
+  // Removes every item.
+  void Clear() const;
   _long ItemCount() const;
   // Selects item index. An index of -1 or past the items is refused
   // (false), so the selection never points outside the list.

@@ -7,6 +7,7 @@
 #include "engine/platform/FileSystem.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
+#include "launcher/core/win32/ServerDataFlow.h"
 #include "launcher/delivery/GameParameters.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
@@ -53,6 +54,7 @@ _bool ReadGameParametersIdle(_dword) {
       return _true;
   }
   loop.mGameStage = 2;
+  StartGameDownloads(source.URL());
   // The loader comes from the page unless the script named a file of its own.
   if (!FileExists(state.mLoaderPath)) {
     PrintTrace(u"[MC] Use remote loader: %ls, %ls", found.mLoaderURL.Str(), found.mLoaderMD5.Str());

@@ -13,6 +13,7 @@
 #include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/PagePlacement.h"
 #include "launcher/core/win32/StagePages.h"
+#include "launcher/core/win32/ServerDataFlow.h"
 #include "launcher/core/win32/Stages.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
@@ -23,10 +24,11 @@ namespace {
 
 const _dword kShowMaximised = 0x100;
 
-// Every idle turn of the game: the loader host, the title bar's flashing
-// item, and the parameters of a game page that loads again.
+// Every idle turn of the game: the loader host, the server data, the title
+// bar's flashing item, and the parameters of a game page that loads again.
 _bool GameIdle(_dword elapsed) {
   if (GameHost* host = InstalledGameHost()) host->Tick();
+  TickGameDownloads();
   MainWindow::Get().FlashTick();
   LoopState::Get().mRefreshGuard = 0;
   return ReadGameParametersIdle(elapsed);

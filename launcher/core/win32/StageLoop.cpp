@@ -10,6 +10,7 @@
 #include "launcher/core/win32/GameWindow.h"
 #include "launcher/core/win32/IMWindow.h"
 #include "launcher/core/win32/PagePlacement.h"
+#include "launcher/core/win32/ServerDataFlow.h"
 #include "launcher/core/win32/Stages.h"
 #include "launcher/core/win32/VideoWindow.h"
 #include "ui/frame/FrameWindow.h"
@@ -55,6 +56,7 @@ void ResetCycle() {
   loop.mGamePageFound = _false;
   loop.mLoginDone = _false;
   loop.mLastPageURL = u"";
+  StopGameDownloads();
   DeleteIMWindow();
   DeleteVideoWindow();
   if (GameHost* host = InstalledGameHost()) host->Unload();

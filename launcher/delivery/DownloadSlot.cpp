@@ -1,0 +1,75 @@
+#include "launcher/delivery/DownloadSlot.h"
+
+#include "engine/common/Print.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/WebDownload.h"
+#include "engine/platform/WholeFile.h"
+#include "engine/platform/WorkerThread.h"
+#include "engine/storage/Compression.h"
+#include "launcher/delivery/ServerDataRequest.h"
+
+namespace Orvex {
+
+void DownloadSlot::Stop() {
+  if (mDownload == nullptr) return;
+  mDownload->Stop();
+  delete mDownload;
+  mDownload = nullptr;
+}
+
+void DownloadSlot::Start(const String& url, const String& cookie, _long kind) {
+  Stop();
+  mProgress.Exchange(0.0f);
+  mStallStart = 0;
+  mBuffer.Release();
+  mKind = kind;
+  mDownload = DownloadToBuffer(url, &mBuffer, kWebAsynchronous, 0, -1, WebConnection(), cookie, &mProgress);
+  if (mDownload == nullptr) PrintTraceAndError(u"[MC] Download not started: %ls", url.Str());
+}
+
+void DownloadSlot::StartServerData(const ServerDataRequest& request, const String& pageURL, const String& cookie) {
+  if (request.mUrlTemplate.IsEmpty()) return;
+  const String url = ServerDataURL(request.mUrlTemplate, request.mParamName, request.mAltParamName, pageURL,
+                                   request.mSignTemplate);
+  mTargetFile = u"";
+  PrintTrace(u"[MC] Start download server info from %ls", url.Str());
+  Start(url, cookie, _SLOT_SERVER_DATA);
+}
+
+void DownloadSlot::StartFileDownload(const String& url, const String& file) {
+  if (url.IsEmpty()) return;
+  if (FileExists(file)) {
+    PrintTrace(u"[MC] Plugin file exists %ls", file.Str());
+    return;
+  }
+  mTargetFile = file;
+  PrintTrace(u"[MC] Start download plugin from %ls", url.Str());
+  Start(url, u"", _SLOT_PLUGIN);
+}
+
+_bool DownloadSlot::Poll(_dword now) {
+  if (mDownload == nullptr) return _false;
+  const _float progress = mProgress.Load();
+  if (progress == 0.0f || progress == 0.5f) {
+    if (mStallStart == 0) mStallStart = now != 0 ? now : 1;
+    if (_long(now - mStallStart) > _long(kStallMilliseconds)) return mKind == _SLOT_UPGRADE;
+  } else {
+    mStallStart = 0;
+  }
+  if (progress < 1.0f) return _false;
+  delete mDownload;
+  mDownload = nullptr;
+  mProgress.Exchange(0.0f);
+  mStallStart = 0;
+  if ((mKind == _SLOT_PLUGIN || mKind == _SLOT_UPGRADE) && !mTargetFile.IsEmpty()) {
+    // A compressed file is written plain; one that does not decompress is
+    // not written at all.
+    mWriteSucceeded = DecompressBuffer(mBuffer) && WriteWholeFile(mTargetFile, mBuffer.Data(), mBuffer.Size());
+    mWrittenFile = mTargetFile;
+    PrintTrace(u"[MC] Save file to %ls, %d", mTargetFile.Str(), mWriteSucceeded ? 1 : 0);
+    mTargetFile = u"";
+  }
+  return mKind != _SLOT_PLUGIN && mKind != _SLOT_UPGRADE;
+}
+
+}  // namespace Orvex

@@ -1,0 +1,83 @@
+#pragma once
+
+// The launcher's one download slot for small things the UI thread polls:
+// the server data, the plug-in installer, the launcher upgrade. Each start
+// replaces the running download; the stage loop deletes it at the end of a
+// cycle.
+
+#include <string>
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/String.h"
+#include "engine/platform/ProgressCell.h"
+
+namespace Orvex {
+
+class WorkerThread;
+
+enum : _long {
+  _SLOT_NONE = 0,
+  _SLOT_PLUGIN = 2,
+  _SLOT_SERVER_DATA = 3,
+  _SLOT_UPGRADE = 5,
+};
+
+// The script's server-data request (setInfoServer), in its order.
+struct ServerDataRequest {
+  String mUrlTemplate;
+  String mParamName;
+  String mAltParamName;
+  String mStatusKey;
+  String mStatusValue;
+  String mSignTemplate;
+};
+
+class DownloadSlot {
+ public:
+  // A download's progress may sit at 0.0 or 0.5 this long before it counts
+  // as stalled.
+  static constexpr _dword kStallMilliseconds = 5000;
+
+  DownloadSlot() = default;
+  ~DownloadSlot() { Stop(); }
+  DownloadSlot(const DownloadSlot&) = delete;
+  DownloadSlot& operator=(const DownloadSlot&) = delete;
+
+  // Stops and deletes the running download.
+  void Stop();
+
+  // The server data for the page: the request's address (with the page's
+  // server and the signature) downloaded into the buffer, the cookie sent
+  // to the request's host. Nothing without an address template.
+  void StartServerData(const ServerDataRequest& request, const String& pageURL, const String& cookie);
+  // A file (the plug-in installer) downloaded into the data directory;
+  // nothing when the address is empty or the file exists already.
+  void StartFileDownload(const String& url, const String& file);
+
+  // One poll of the UI thread: true once a download of the server data is
+  // complete (its bytes are in Buffer()); a file download is written (after
+  // decompression) and answers false. A download stuck at 0.0 or 0.5 for
+  // kStallMilliseconds stays in place.
+  _bool Poll(_dword now);
+
+  _long Kind() const { return mKind; }
+  const NamedByteBuffer& Buffer() const { return mBuffer; }
+  _bool IsRunning() const { return mDownload != nullptr; }
+  // The last file written ("" before any), and whether that worked.
+  const String& WrittenFile() const { return mWrittenFile; }
+  _bool WriteSucceeded() const { return mWriteSucceeded; }
+
+ private:
+  void Start(const String& url, const String& cookie, _long kind);
+
+  WorkerThread* mDownload = nullptr;
+  ProgressCell mProgress;
+  NamedByteBuffer mBuffer;
+  String mTargetFile;
+  _long mKind = _SLOT_NONE;
+  _dword mStallStart = 0;
+  String mWrittenFile;
+  _bool mWriteSucceeded = _false;
+};
+
+}  // namespace Orvex

@@ -1,0 +1,102 @@
+// The download slot against the loopback server: the server data's request
+// address and cookie, a reply that completes, a stalled download that stays
+// in place, and a file download that is written once and never over an
+// existing file.
+
+#include "launcher/delivery/DownloadSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/platform/Clock.h"
+#include "engine/platform/TestHttpServer.h"
+#include "engine/platform/TestDirectory.h"
+
+using namespace Orvex;
+using namespace Orvex::Testing;
+
+namespace {
+
+String Wide(const std::string& text) { return String(std::u16string(text.begin(), text.end()).c_str()); }
+
+// Polls until the slot answers true or the download ends otherwise.
+bool PollUntilDone(DownloadSlot& slot, int seconds = 20) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (slot.Poll(Clock::Tick())) return true;
+    if (!slot.IsRunning()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string Base() { return "http://127.0.0.1:" + std::to_string(HttpPort()); }
+
+}  // namespace
+
+TEST(DownloadSlotTest, ServerDataArrivesFromTheSignedAddressWithTheCookie) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::string id = UniqueId("server-data");
+  ServerDataRequest request;
+  request.mUrlTemplate = Wide(Base() + "/page/serverinfo.json?id=" + id + "&sid={sid}&sign={sign}");
+  request.mParamName = u"sid";
+  request.mSignTemplate = u"k={sid}";
+  DownloadSlot slot;
+  slot.StartServerData(request, u"http://g.test/play?sid=12", u"user=alice");
+  EXPECT_EQ(slot.Kind(), _SLOT_SERVER_DATA);
+  ASSERT_TRUE(PollUntilDone(slot));
+  const std::string body(reinterpret_cast<const char*>(slot.Buffer().Data()), slot.Buffer().Size());
+  EXPECT_EQ(body.compare(0, 17, "{\"status\":\"ok\",\"i"), 0) << body;
+  const ServerLog log = ReadServerLog(id, 1);
+  ASSERT_EQ(log.requests.size(), 1u);
+  EXPECT_NE(log.requests[0].path.find("sid=S12&sign=a8da0de10103b0ba60743604baada77a"), std::string::npos)
+      << log.requests[0].path;
+  EXPECT_EQ(log.requests[0].cookie, "user=alice");
+  // Done: the next poll has nothing.
+  EXPECT_FALSE(slot.Poll(Clock::Tick()));
+}
+
+TEST(DownloadSlotTest, AStalledDownloadStaysInPlaceAndANewStartReplacesIt) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::string id = UniqueId("stall");
+  ServerDataRequest request;
+  request.mUrlTemplate = Wide(Base() + "/page/serverinfo.json?id=" + id + "&stall=30000");
+  DownloadSlot slot;
+  slot.StartServerData(request, u"", u"");
+  const _dword start = Clock::Tick();
+  EXPECT_FALSE(slot.Poll(start));
+  // Past the stall time a server-data download is still not done, and still
+  // there.
+  EXPECT_FALSE(slot.Poll(start + DownloadSlot::kStallMilliseconds + 1));
+  EXPECT_TRUE(slot.IsRunning());
+  request.mUrlTemplate = Wide(Base() + "/page/serverinfo.json?id=" + UniqueId("after"));
+  slot.StartServerData(request, u"", u"");
+  EXPECT_TRUE(PollUntilDone(slot));
+}
+
+TEST(DownloadSlotTest, AFileIsWrittenOnceAndAnExistingOneIsKept) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestDirectory dir;
+  const String file(dir.Path("orvexsetup.exe").c_str());
+  DownloadSlot slot;
+  slot.StartFileDownload(Wide(FileUrl(UniqueId("plugin"), 70000, 7)), file);
+  EXPECT_EQ(slot.Kind(), _SLOT_PLUGIN);
+  // A file download never answers true: it ends with the file written.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (slot.IsRunning() && std::chrono::steady_clock::now() < end) {
+    EXPECT_FALSE(slot.Poll(Clock::Tick()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(slot.IsRunning());
+  EXPECT_TRUE(slot.WriteSucceeded());
+  const std::vector<std::uint8_t> expected = Expected(70000, 7);
+  EXPECT_EQ(dir.Get("orvexsetup.exe"), std::string(expected.begin(), expected.end()));
+
+  // The file is there: no second download.
+  slot.StartFileDownload(Wide(FileUrl(UniqueId("plugin2"), 10, 1)), file);
+  EXPECT_FALSE(slot.IsRunning());
+  EXPECT_EQ(dir.Get("orvexsetup.exe").size(), 70000u);
+}

@@ -1,0 +1,114 @@
+// Reading the server data's three reply forms: the values, the server list
+// read once, the current server by the page's address, and replies that are
+// refused without changing anything but the status.
+
+#include "launcher/delivery/ServerData.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Orvex;
+
+namespace {
+
+std::u16string T(const String& text) { return std::u16string(text.Str()); }
+
+ServerDataKeys Keys(bool withFlag) {
+  ServerDataKeys keys;
+  keys.mStatus = u"status";
+  keys.mUserName = u"user_name";
+  keys.mLogoutURL = u"logout_url";
+  keys.mCurrentServer = u"server";
+  keys.mServerName = u"name";
+  keys.mServerURL = u"url";
+  keys.mServerId = u"id";
+  keys.mIMURL = u"im_url";
+  if (withFlag) keys.mIMFlag = u"im";
+  return keys;
+}
+
+const char kSigned[] = R"({"status":"ok","im":"1","im_url":"http://im.test/chat","user_name":"\u73a9\u5bb6",
+  "logout_url":"http://g.test/logout","servers":[{"name":"一区","url":"http://g.test/play?sid=1"},
+  {"name":"","url":"http://g.test/play?sid=9"},{"name":"二区 [新]","url":"http://g.test/play?sid=2"}]})";
+
+}  // namespace
+
+TEST(ServerDataTest, SignedReplyGivesTheValuesTheListAndTheCurrentServer) {
+  ServerData data;
+  std::string error;
+  const ServerPage page{u"http://g.test/play?sid=2", u"sid", u""};
+  ASSERT_TRUE(ReadServerData(kSigned, ServerReply::kSigned, Keys(true), u"ok", page, data, error)) << error;
+  EXPECT_EQ(T(data.mIMFlag), u"1");
+  EXPECT_EQ(T(data.mIMURL), u"http://im.test/chat");
+  EXPECT_EQ(T(data.mUserName), u"\u73A9\u5BB6");
+  EXPECT_EQ(T(data.mServerLogoffURL), u"http://g.test/logout");
+  // The element without a name is skipped; a bracket in a name is only text.
+  ASSERT_EQ(data.mServers.size(), 2u);
+  EXPECT_EQ(T(data.mServers[0].mName), u"一区");
+  EXPECT_EQ(T(data.mServers[1].mName), u"二区 [新]");
+  EXPECT_EQ(T(data.mCurrentServer), u"二区 [新]");
+
+  // A later reply keeps the list and only finds the current server again.
+  const ServerPage other{u"http://g.test/play?sid=1", u"sid", u""};
+  const std::string shorter = R"({"status":"ok","im":"0","servers":[{"name":"x","url":"http://g.test/play?sid=1"}]})";
+  ASSERT_TRUE(ReadServerData(shorter, ServerReply::kSigned, Keys(true), u"ok", other, data, error)) << error;
+  EXPECT_EQ(data.mServers.size(), 2u);
+  EXPECT_EQ(T(data.mCurrentServer), u"一区");
+  EXPECT_EQ(T(data.mIMFlag), u"0");
+}
+
+TEST(ServerDataTest, UnsignedReplyMatchesTheServerByIdAndAddsAnUnlistedCurrentServer) {
+  const std::string reply = R"({"status":"1","data":{"im_url":"http://im.test/","user_name":"p","server":"三区",
+    "list":[{"name":"一区","url":"u1","id":1},{"name":"二区","url":"u2","id":"2"}]}})";
+  ServerData data;
+  std::string error;
+  // Without an IM flag key the values come from "data" and the IM is offered.
+  const ServerPage byId{u"http://g.test/s/sid_1934", u"sid", u"server"};
+  ASSERT_TRUE(ReadServerData(reply, ServerReply::kUnsigned, Keys(false), u"1", byId, data, error)) << error;
+  EXPECT_EQ(T(data.mIMFlag), u"1");
+  EXPECT_EQ(T(data.mIMURL), u"http://im.test/");
+  EXPECT_EQ(T(data.mCurrentServer), u"二区");
+  ASSERT_EQ(data.mServers.size(), 2u);
+  EXPECT_EQ(T(data.mServers[0].mId), u"1");
+
+  ServerData unlisted;
+  const ServerPage unknown{u"http://g.test/s/sid_1999", u"sid", u"server"};
+  ASSERT_TRUE(ReadServerData(reply, ServerReply::kUnsigned, Keys(false), u"1", unknown, unlisted, error));
+  EXPECT_EQ(T(unlisted.mCurrentServer), u"三区");
+  ASSERT_EQ(unlisted.mServers.size(), 3u);
+  EXPECT_EQ(T(unlisted.mServers[2].mURL), u"http://g.test/s/sid_1999");
+}
+
+TEST(ServerDataTest, ShortReplyGivesOnlyTheIMAddress) {
+  ServerData data;
+  std::string error;
+  ASSERT_TRUE(ReadServerData(R"({"status":"ok","extra":{"im_url":"http://im.test/s","user_name":"no"}})",
+                             ServerReply::kShort, Keys(true), u"ok", ServerPage(), data, error));
+  EXPECT_EQ(T(data.mIMURL), u"http://im.test/s");
+  EXPECT_EQ(T(data.mUserName), u"");
+}
+
+TEST(ServerDataTest, BadRepliesChangeNothingButTheStatus) {
+  ServerData data;
+  data.mUserName = u"kept";
+  std::string error;
+  const struct {
+    std::string reply;
+    const char16_t* status;  // afterwards
+  } cases[] = {
+      {"not json", u"before"},
+      {"[1,2]", u"before"},
+      {R"({"status":"fail","user_name":"x"})", u"fail"},
+      {R"({"status":"ok","user_name":"x")", u"before"},
+  };
+  for (const auto& c : cases) {
+    data.mStatus = u"before";
+    error.clear();
+    EXPECT_FALSE(ReadServerData(c.reply, ServerReply::kSigned, Keys(true), u"ok", ServerPage(), data, error))
+        << c.reply;
+    EXPECT_FALSE(error.empty()) << c.reply;
+    EXPECT_EQ(T(data.mUserName), u"kept");
+    EXPECT_EQ(T(data.mStatus), c.status) << c.reply;
+  }
+}
