@@ -1,6 +1,6 @@
 #include <cstdio>
 #include <filesystem>
-#include <functional>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -39,8 +39,9 @@ class PlainCopy {
       error = "no temporary folder: " + code.message();
       return false;
     }
-    mPath = folder / ("mctool-verify-loader-" + std::to_string(std::filesystem::file_size(source, code)) + "-" +
-                      std::to_string(std::hash<std::u16string>()(source)) + ".lod");
+    // A name of its own, so that runs side by side never share a copy.
+    std::random_device random;
+    mPath = folder / ("mctool-verify-loader-" + std::to_string(random()) + std::to_string(random()) + ".lod");
     if (!std::filesystem::copy_file(source, mPath, std::filesystem::copy_options::overwrite_existing, code)) {
       error = "cannot copy '" + ToolUtf8(source) + "' to " + mPath.string() + ": " + code.message();
       mPath.clear();
