@@ -372,7 +372,7 @@ void ResourceDownloader::Start() {
   BuildChunkTable();
   // Resources registered before the table existed join it now.
   for (auto* e = mResources.Head(); e != _null; e = e->Next()) {
-    if (!e->mValue->IsDone()) AddToChunks(e->mValue);
+    if (!e->mValue->IsDone() && !e->mValue->IsChecking()) AddToChunks(e->mValue);
   }
   mFullTask = NewTask(kPriorityLow, _null);
   if (mFullTask == _null) return;

@@ -44,7 +44,7 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
   const Array<DownloadRes*>& resources = task->Resources();
   for (_dword r = 0; r < resources.Count(); ++r) {
     DownloadRes* res = resources[r];
-    if (res->IsDone() || res->mWeb == hasBase) continue;
+    if (res->IsDone() || res->IsChecking() || res->mWeb == hasBase) continue;
     _dword first = 0, last = 0;
     const _bool ranged = downloader->ServesRanges() && mResChunks != _null && Span(res, first, last);
     if (!ranged) {
