@@ -1,12 +1,10 @@
 #include "engine/storage/DownloadCheck.h"
 
-#include "engine/common/ByteBuffer.h"
 #include "engine/common/Print.h"
 #include "engine/platform/DigestText.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/CompressionFormat.h"
 #include "engine/storage/DataKey.h"
-#include "engine/storage/DataStream.h"
 #include "engine/storage/DownloadRes.h"
 #include "engine/storage/IResourceManager.h"
 
@@ -15,34 +13,18 @@ namespace Orvex {
 DownloadCheck::DownloadCheck(DownloadRes* res)
     : mRes(res),
       mManager(res->Store() != _null ? res->Store()->mManager : _null),
-      mStream(res->TakeStream()),
       mName(res->mName),
       mUrl(res->mUrl),
       mChecksum(res->mChecksum),
       mWeb(res->mWeb),
-      mVerbose(res->Store() != _null && res->Store()->mVerbose) {}
-
-DownloadCheck::~DownloadCheck() { DropStream(); }
-
-void DownloadCheck::DropStream() {
-  if (mStream == _null) return;
-  if (mManager != _null) {
-    mManager->Release(mStream);
-  } else {
-    Orvex::ReleaseStream(mStream);
-  }
-  mStream = _null;
+      mVerbose(res->Store() != _null && res->Store()->mVerbose) {
+  res->TakeBytes(mData);
+  mBytes = mData.Size();
 }
 
 void DownloadCheck::Run() {
   if (mOutcome != kPending) return;
-  const _byte* data = _null;
-  _dword length = 0;
-  if (mStream != _null) {
-    data = mStream->GetBuffer();
-    length = data != _null ? mStream->GetLength() : 0;
-  }
-  const Digest digest = Md5Stream(data, length);
+  const Digest digest = Md5Stream(mData.Data(), mData.Size());
   const String text = DigestToText(digest);
   if (!mChecksum.IsZero() && digest != mChecksum) {
     if (mWeb) {
@@ -50,7 +32,7 @@ void DownloadCheck::Run() {
     } else {
       PrintTraceAndError(u"[DL] Bad checksum : %ls - %ls", mName.Str(), text.Str());
     }
-    DropStream();
+    mData.Release();
     mOutcome = kBadChecksum;
     return;
   }
@@ -62,14 +44,14 @@ void DownloadCheck::Run() {
     }
   }
   mOutcome = Store() ? kStored : kNotStored;
-  DropStream();
+  mData.Release();
 }
 
 _bool DownloadCheck::Store() {
   if (mManager == _null) return _true;
-  if (mStream == _null || mStream->GetBuffer() == _null) return mManager->WriteResource(mName, _null, 0, mChecksum);
-  _byte* data = mStream->GetBuffer();
-  const _dword length = mStream->GetLength();
+  _byte* data = mData.Data();
+  const _dword length = mData.Size();
+  if (data == _null) return mManager->WriteResource(mName, _null, 0, mChecksum);
   if (!mWeb) {
     const DataKey key(mManager->GetDataKey());
     if (key.IsActive()) key.Apply(data, length, 0);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/common/ByteBuffer.h"
 #include "engine/common/String.h"
 #include "engine/platform/Md5.h"
-#include "engine/storage/IDataStream.h"
 
 namespace Orvex {
 
@@ -20,9 +20,8 @@ class DownloadCheck {
  public:
   enum Outcome { kPending, kStored, kBadChecksum, kNotStored };
 
-  // Takes the resource's stream (it may have none: no bytes, no manager).
+  // Takes the resource's collected bytes (it may have none).
   explicit DownloadCheck(DownloadRes* res);
-  ~DownloadCheck();
   DownloadCheck(const DownloadCheck&) = delete;
   DownloadCheck& operator=(const DownloadCheck&) = delete;
 
@@ -31,16 +30,18 @@ class DownloadCheck {
   void Run();
 
   DownloadRes* Resource() const { return mRes; }
+  // How many collected bytes the check holds (until it ran).
+  _dword Bytes() const { return mBytes; }
   Outcome GetOutcome() const { return mOutcome; }
 
  private:
   // False when the manager could not take the bytes.
   _bool Store();
-  void DropStream();
 
   DownloadRes* mRes;
   IResourceManager* mManager;
-  IDataStream* mStream;
+  ByteBuffer mData;
+  _dword mBytes;
   String mName;
   String mUrl;
   Digest mChecksum;

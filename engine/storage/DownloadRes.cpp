@@ -1,10 +1,9 @@
 #include "engine/storage/DownloadRes.h"
 
+#include <cstring>
 #include <new>
 
 #include "engine/common/Print.h"
-#include "engine/storage/DataStream.h"
-#include "engine/storage/IResourceManager.h"
 
 namespace Orvex {
 
@@ -18,22 +17,12 @@ DownloadRes::DownloadRes(const DownloadStore* store, StringPtr name, StringPtr u
       mChecksum(checksum),
       mStore(store) {}
 
-DownloadRes::~DownloadRes() { DropStream(); }
+DownloadRes::~DownloadRes() = default;
 
-void DownloadRes::DropStream() {
-  if (mStream == _null) return;
-  if (mStore != _null && mStore->mManager != _null) {
-    mStore->mManager->Release(mStream);
-  } else {
-    Orvex::ReleaseStream(mStream);
-  }
-  mStream = _null;
-}
-
-IDataStream* DownloadRes::TakeStream() {
-  IDataStream* stream = mStream;
-  mStream = _null;
-  return stream;
+void DownloadRes::TakeBytes(ByteBuffer& into) {
+  _dword length = 0;
+  void* block = mBytes.Detach(&length);
+  into.Adopt(block, length);
 }
 
 DownloadRes::WriteResult DownloadRes::Write(const void* data, _dword length, _dword offset) {
@@ -52,12 +41,11 @@ DownloadRes::WriteResult DownloadRes::Collect(const void* data, _dword length, _
     mFinished = length >= total - mFinished ? total : mFinished + length;
   }
   if (data != _null && length != 0) {
-    if (mStream == _null && mStore != _null && mStore->mManager != _null) {
-      mStream = mStore->mManager->NewMemStream(mName, _dword(mLength), mChecksum);
-    }
     const _dword total = _dword(mLength);
-    if (mStream != _null && offset < total) {
-      mStream->Write(data, length <= total - offset ? length : total - offset, offset);
+    // Without memory the bytes are lost: the check fails and they come again.
+    if (mBytes.Size() != total) mBytes.Create(total);
+    if (mBytes.Size() == total && offset < total) {
+      std::memcpy(mBytes.Data() + offset, data, length <= total - offset ? length : total - offset);
     }
   }
   return mFinished == _dword(mLength) ? kArrived : kCollecting;
@@ -98,7 +86,7 @@ DownloadRes::WriteResult DownloadRes::EndCheck(DownloadCheck::Outcome outcome) {
 }
 
 DownloadRes::WriteResult DownloadRes::Reset() {
-  DropStream();
+  mBytes.Release();
   mFinished = 0;
   if (mLength == 0 && !mFailed) return Finish();
   return kCollecting;
@@ -107,7 +95,7 @@ DownloadRes::WriteResult DownloadRes::Reset() {
 void DownloadRes::GiveUp(const char16_t* reason) {
   if (mFailed) return;
   mFailed = _true;
-  DropStream();
+  mBytes.Release();
   mFinished = 0;
   PrintTraceAndError(u"[DL] Resource failed : %ls (%ls)", mName.Str(), reason);
 }

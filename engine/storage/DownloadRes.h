@@ -1,11 +1,11 @@
 #pragma once
 
+#include "engine/common/ByteBuffer.h"
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
 #include "engine/platform/Md5.h"
 #include "engine/storage/DownloadCheck.h"
-#include "engine/storage/IDataStream.h"
 
 namespace Orvex {
 
@@ -68,7 +68,8 @@ class DownloadRes {
 
   // For the check.
   const DownloadStore* Store() const { return mStore; }
-  IDataStream* TakeStream();
+  // Hands the collected bytes over; the resource holds none afterwards.
+  void TakeBytes(ByteBuffer& into);
 
   _dword mReferences = 1;
   String mName;
@@ -78,7 +79,10 @@ class DownloadRes {
   _long mOffset;   // -1: not inside the package
   _dword mFinished = 0;
   Digest mChecksum;
-  IDataStream* mStream = _null;
+  // The bytes collected so far (a block of mLength bytes once the first
+  // arrived). Plain memory, not a manager's stream: collecting never waits
+  // for the manager's lock, which a store holds while it writes.
+  ByteBuffer mBytes;
   _dword mChecksumFailures = 0;
   _dword mWholeRequests = 0;  // whole-resource requests made so far
   _bool mRequested = _false;  // a whole-resource request is queued
@@ -86,7 +90,6 @@ class DownloadRes {
   _bool mChecking = _false;
 
  private:
-  void DropStream();
 
   const DownloadStore* mStore;
 };

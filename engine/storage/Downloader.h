@@ -52,6 +52,8 @@ class Downloader : public IDownloader {
   // True for a source that serves byte ranges of the package; others
   // fetch whole resources by name.
   virtual _bool ServesRanges() const = 0;
+  // How many package chunks one range request may cover.
+  virtual _dword ChunksPerRequest() const { return 1; }
   _dword QueuedRequests() const;
 
  protected:

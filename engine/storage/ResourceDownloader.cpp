@@ -29,7 +29,7 @@ void PrintDashes() {
 }  // namespace
 
 ResourceDownloader::ResourceDownloader(IResourceManager* manager, const ResourceManifest* manifest)
-    : mManifest(manifest), mResources(397) {
+    : mManifest(manifest), mResources(397), mCheckQueue(OnCheckDone, this) {
   mStore.mManager = manager != _null ? manager : gKernel->GetResourceManager();
   if (mManifest == _null) mManifest = static_cast<const ResourceManifest*>(gKernel->GetResourceIndex());
   gKernel->SetResourceDownloader(this);
@@ -37,6 +37,8 @@ ResourceDownloader::ResourceDownloader(IResourceManager* manager, const Resource
 
 ResourceDownloader::~ResourceDownloader() {
   ClearDownloaders();
+  // Checks still queued hold resources: they end first.
+  mCheckQueue.Drain();
   {
     LockScope hold(&mLock);
     const _dword leaks = mLiveTasks - (mFullTask != _null ? 1 : 0);

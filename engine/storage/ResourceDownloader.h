@@ -3,6 +3,7 @@
 #include "engine/common/Array.h"
 #include "engine/common/Hash.h"
 #include "engine/storage/ChunkRecord.h"
+#include "engine/storage/DownloadCheckQueue.h"
 #include "engine/storage/Downloader.h"
 #include "engine/storage/DownloadRes.h"
 #include "engine/storage/DownloadTask.h"
@@ -86,7 +87,8 @@ class ResourceDownloader : public IResourceDownloader {
   // Receiving data (ResourceDownloaderData.cpp): a range of the package
   // at `offset`, or a whole resource. Takes the lock to collect the bytes;
   // resources whose last byte came are checked and stored after it is
-  // released, on the calling thread.
+  // released, on the check queue's thread (or on the calling thread while
+  // that queue is full).
   void Receive(const DownloadRequest& request, const void* data, _dword length, _dword offset);
 
  private:
@@ -121,8 +123,10 @@ class ResourceDownloader : public IResourceDownloader {
   // Every byte of the resource is here: it leaves its chunks and its check
   // joins `checks`.
   void Arrived(DownloadRes* res, Array<DownloadCheck*>& checks);
-  // Under the lock: the resources hear how their checks went.
+  // Takes the lock: the resources hear how their checks went.
   void EndChecks(Array<DownloadCheck*>& checks);
+  void EndCheck(DownloadCheck* check);
+  static void OnCheckDone(DownloadCheck* check, void* owner);
   void ChecksumFailed(DownloadRes* res);
   // Forgets what arrived of chunk k; its resources lose the bytes they got
   // from it.
@@ -148,6 +152,8 @@ class ResourceDownloader : public IResourceDownloader {
   _qword mByteCount = 0;
   _dword mBuckets[kSpeedBuckets] = {};
   _dword mBucketSecond = 0;
+  // Drained before the resources go.
+  DownloadCheckQueue mCheckQueue;
 };
 
 }  // namespace Orvex

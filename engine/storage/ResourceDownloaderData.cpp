@@ -35,10 +35,16 @@ void ResourceDownloader::Receive(const DownloadRequest& request, const void* dat
       ReceiveWhole(request, static_cast<const _byte*>(data), length, checks);
     }
   }
-  // MD5, decompression and the write go without the lock: the other
-  // downloaders keep receiving meanwhile.
-  for (_dword i = 0; i < checks.Count(); ++i) checks[i]->Run();
-  EndChecks(checks);
+  // MD5, decompression and the write go without the lock, on the check
+  // queue's thread while it has room: this downloader goes back to its
+  // source at once and the others keep receiving meanwhile.
+  Array<DownloadCheck*> mine;
+  for (_dword i = 0; i < checks.Count(); ++i) {
+    if (mCheckQueue.Post(checks[i])) continue;
+    checks[i]->Run();
+    mine.Add(checks[i]);
+  }
+  EndChecks(mine);
 }
 
 void ResourceDownloader::ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length,
@@ -137,13 +143,20 @@ void ResourceDownloader::Arrived(DownloadRes* res, Array<DownloadCheck*>& checks
 void ResourceDownloader::EndChecks(Array<DownloadCheck*>& checks) {
   if (checks.Count() == 0) return;
   LockScope hold(&mLock);
-  for (_dword i = 0; i < checks.Count(); ++i) {
-    DownloadRes* res = checks[i]->Resource();
-    if (res->EndCheck(checks[i]->GetOutcome()) == DownloadRes::kChecksumFailed) ChecksumFailed(res);
-    delete checks[i];
-    DropResource(res);
-  }
+  for (_dword i = 0; i < checks.Count(); ++i) EndCheck(checks[i]);
   checks.Clear();
+}
+
+void ResourceDownloader::EndCheck(DownloadCheck* check) {
+  LockScope hold(&mLock);
+  DownloadRes* res = check->Resource();
+  if (res->EndCheck(check->GetOutcome()) == DownloadRes::kChecksumFailed) ChecksumFailed(res);
+  delete check;
+  DropResource(res);
+}
+
+void ResourceDownloader::OnCheckDone(DownloadCheck* check, void* owner) {
+  static_cast<ResourceDownloader*>(owner)->EndCheck(check);
 }
 
 void ResourceDownloader::ResetChunk(_dword k, DownloadRes* failed) {

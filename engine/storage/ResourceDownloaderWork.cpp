@@ -85,10 +85,21 @@ void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
     GiveUpChunk(k);
     return;
   }
+  const _bool fresh = chunk->mFlag == 0;
   chunk->Request(bounds.mStart, bounds.mEnd);
   // Only what is still missing: from the first missing byte to the last.
   const _dword start = chunk->mFrags.Count() != 0 ? chunk->mFrags[0].mOffset : bounds.mStart;
-  const _dword end = chunk->mFrags.Count() != 0 ? chunk->mFrags[chunk->mFrags.Count() - 1].mOffset : bounds.mEnd;
+  _dword end = chunk->mFrags.Count() != 0 ? chunk->mFrags[chunk->mFrags.Count() - 1].mOffset : bounds.mEnd;
+  // A source that reads larger spans cheaply takes the never-asked chunks
+  // that follow a never-asked one in the same request.
+  for (_dword next = k + 1; fresh && end == bounds.mEnd && next < mResChunkCount && next - k < downloader->ChunksPerRequest();
+       ++next) {
+    ChunkRecord* following = mResChunks[next];
+    const ChunkSpan span = ChunkBounds(next);
+    if (following == _null || following->mFlag != 0 || span.mEnd <= span.mStart) break;
+    following->Request(span.mStart, span.mEnd);
+    end = span.mEnd;
+  }
   downloader->RequestRange(_null, start, end);
 }
 
