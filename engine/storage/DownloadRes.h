@@ -90,7 +90,6 @@ class DownloadRes {
   _bool mChecking = _false;
 
  private:
-
   const DownloadStore* mStore;
 };
 

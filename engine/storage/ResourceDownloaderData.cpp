@@ -185,7 +185,9 @@ void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool comp
   if (e == _null) return;
   DownloadRes* res = e->mValue;
   res->mRequested = _false;
-  if (!complete && !res->IsDone() && !res->IsChecking() && res->mWholeRequests >= kMaxWholeRequests) res->GiveUp(u"source failing");
+  if (!complete && !res->IsDone() && !res->IsChecking() && res->mWholeRequests >= kMaxWholeRequests) {
+    res->GiveUp(u"source failing");
+  }
 }
 
 }  // namespace Orvex

@@ -92,8 +92,8 @@ void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
   _dword end = chunk->mFrags.Count() != 0 ? chunk->mFrags[chunk->mFrags.Count() - 1].mOffset : bounds.mEnd;
   // A source that reads larger spans cheaply takes the never-asked chunks
   // that follow a never-asked one in the same request.
-  for (_dword next = k + 1; fresh && end == bounds.mEnd && next < mResChunkCount && next - k < downloader->ChunksPerRequest();
-       ++next) {
+  const _dword limit = downloader->ChunksPerRequest();
+  for (_dword next = k + 1; fresh && end == bounds.mEnd && next < mResChunkCount && next - k < limit; ++next) {
     ChunkRecord* following = mResChunks[next];
     const ChunkSpan span = ChunkBounds(next);
     if (following == _null || following->mFlag != 0 || span.mEnd <= span.mStart) break;
