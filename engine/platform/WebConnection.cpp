@@ -31,9 +31,13 @@ WebConnection CreateConnection() {
   // Only web addresses, also for a URL the caller passes in.
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  // Large reads: under Wine every socket read is costly (16 KiB reads
-  // make a loopback download ten times slower than 1 MiB reads).
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 1024L * 1024L);
+  // Large reads: under Wine every socket read is costly (each is several
+  // round trips through Wine's server, and so is the poll before it), so
+  // 16 KiB reads make a loopback download ten times slower than 1 MiB
+  // reads, and libcurl's largest buffer (10 MiB) gains about a third again
+  // over 1 MiB. Natively the size makes no measurable difference; only
+  // what a read fills becomes resident.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, static_cast<long>(CURL_MAX_READ_SIZE));
   state->mHeaders = curl_slist_append(state->mHeaders, "Accept: */*");
   state->mHeaders = curl_slist_append(state->mHeaders, "Connection: Keep-Alive");
   curl_easy_setopt(handle, CURLOPT_PRIVATE, state);
