@@ -231,7 +231,7 @@ int RunSyncCommand(const ToolArguments& arguments) {
   SyncRecord next;
   const std::vector<Wanted> missing = Verify(manifest, folder, record, fetched, next, missingBytes);
   if (recorded && !next.Save(folder)) {
-    std::fprintf(stderr, "mctool: cannot write '%s': stored forms are checked again next time\n",
+    std::fprintf(stderr, "mctool: cannot write '%s': compressed resources are fetched again next time\n",
                  ToolUtf8(SyncRecord::kFileName).c_str());
   }
   if (!missing.empty()) {
