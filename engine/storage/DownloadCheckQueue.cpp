@@ -6,7 +6,8 @@
 
 namespace Orvex {
 
-DownloadCheckQueue::DownloadCheckQueue(DoneCallback done, void* owner) : mDone(done), mOwner(owner) {}
+DownloadCheckQueue::DownloadCheckQueue(DoneCallback done, void* owner, _dword maxBytes)
+    : mDone(done), mOwner(owner), mMaxBytes(maxBytes) {}
 
 DownloadCheckQueue::~DownloadCheckQueue() { Drain(); }
 
@@ -16,7 +17,7 @@ _bool DownloadCheckQueue::Post(DownloadCheck* check) {
     std::lock_guard<std::mutex> hold(mLock);
     if (mDraining) return _false;
     // One check is always taken, however large.
-    if (mBytes != 0 && check->Bytes() > kMaxBytes - mBytes) return _false;
+    if (mBytes != 0 && (mBytes >= mMaxBytes || check->Bytes() > mMaxBytes - mBytes)) return _false;
     if (!mThread.joinable()) {
       try {
         mThread = std::thread(&DownloadCheckQueue::Run, this);

@@ -13,8 +13,8 @@ class DownloadCheck;
 
 // Runs the checks of finished resources (MD5, decompression, store) on a
 // thread of its own, so that a downloader goes back to its source as soon
-// as it handed a resource over. At most kMaxBytes of collected bytes wait
-// here: beyond that Post refuses and the caller runs the check itself, so a
+// as it handed a resource over. At most kMaxBytes (or the budget given) of
+// collected bytes wait here: beyond that Post refuses and the caller runs the check itself, so a
 // slow disk slows the downloaders down instead of filling memory.
 class DownloadCheckQueue {
  public:
@@ -22,7 +22,7 @@ class DownloadCheckQueue {
   // Called on the queue's thread after a check ran; the callee owns it.
   using DoneCallback = void (*)(DownloadCheck* check, void* owner);
 
-  DownloadCheckQueue(DoneCallback done, void* owner);
+  DownloadCheckQueue(DoneCallback done, void* owner, _dword maxBytes = kMaxBytes);
   // Drains.
   ~DownloadCheckQueue();
   DownloadCheckQueue(const DownloadCheckQueue&) = delete;
@@ -41,6 +41,7 @@ class DownloadCheckQueue {
 
   DoneCallback mDone;
   void* mOwner;
+  _dword mMaxBytes;
   std::mutex mLock;  // guards everything below
   std::condition_variable mSignal;
   Queue<DownloadCheck*> mChecks;
