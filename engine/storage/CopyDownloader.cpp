@@ -1,6 +1,5 @@
 #include "engine/storage/CopyDownloader.h"
 
-#include "engine/common/Memory.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Path.h"
 #include "engine/platform/FileSystem.h"
@@ -26,12 +25,10 @@ _bool CopyDownloader::Download(DownloadRequest& request) {
     if (!request.IsRange() || request.mEnd <= request.mStart) return _false;
     const _dword length = _dword(request.mEnd - request.mStart);
     const _qword at = _qword(request.mStart) + (mBaseOffset > 0 ? _qword(mBaseOffset) : 0);
-    _byte* block = static_cast<_byte*>(HeapAllocate(length));
-    if (block == _null) return _false;
+    if (mBlock.Size() < length && !mBlock.Create(length)) return _false;
     _dword done = 0;
-    const _bool ok = mFile.Seek(at) && mFile.Read(block, length, &done) && done == length;
-    if (ok) OnData(request, block, length, 0);
-    HeapFree(block);
+    const _bool ok = mFile.Seek(at) && mFile.Read(mBlock.Data(), length, &done) && done == length;
+    if (ok) OnData(request, mBlock.Data(), length, 0);
     return ok;
   }
   if (GetName().IsEmpty() || request.mName.IsEmpty()) return _false;

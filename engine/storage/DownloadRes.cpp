@@ -1,13 +1,9 @@
 #include "engine/storage/DownloadRes.h"
 
-#include "engine/common/ByteBuffer.h"
+#include <cstring>
+#include <new>
+
 #include "engine/common/Print.h"
-#include "engine/platform/DigestText.h"
-#include "engine/storage/Compression.h"
-#include "engine/storage/CompressionFormat.h"
-#include "engine/storage/DataKey.h"
-#include "engine/storage/DataStream.h"
-#include "engine/storage/IResourceManager.h"
 
 namespace Orvex {
 
@@ -21,20 +17,22 @@ DownloadRes::DownloadRes(const DownloadStore* store, StringPtr name, StringPtr u
       mChecksum(checksum),
       mStore(store) {}
 
-DownloadRes::~DownloadRes() { DropStream(); }
+DownloadRes::~DownloadRes() = default;
 
-void DownloadRes::DropStream() {
-  if (mStream == _null) return;
-  if (mStore != _null && mStore->mManager != _null) {
-    mStore->mManager->Release(mStream);
-  } else {
-    Orvex::ReleaseStream(mStream);
-  }
-  mStream = _null;
+void DownloadRes::TakeBytes(ByteBuffer& into) {
+  _dword length = 0;
+  void* block = mBytes.Detach(&length);
+  into.Adopt(block, length);
 }
 
 DownloadRes::WriteResult DownloadRes::Write(const void* data, _dword length, _dword offset) {
+  const WriteResult result = Collect(data, length, offset);
+  return result == kArrived ? Finish() : result;
+}
+
+DownloadRes::WriteResult DownloadRes::Collect(const void* data, _dword length, _dword offset) {
   if (mFailed) return kGivenUp;
+  if (mChecking) return kCollecting;
   if (mLength < 0) {
     mLength = _long(length);
     mFinished = length;
@@ -43,93 +41,52 @@ DownloadRes::WriteResult DownloadRes::Write(const void* data, _dword length, _dw
     mFinished = length >= total - mFinished ? total : mFinished + length;
   }
   if (data != _null && length != 0) {
-    if (mStream == _null && mStore != _null && mStore->mManager != _null) {
-      mStream = mStore->mManager->NewMemStream(mName, _dword(mLength), mChecksum);
-    }
     const _dword total = _dword(mLength);
-    if (mStream != _null && offset < total) {
-      mStream->Write(data, length <= total - offset ? length : total - offset, offset);
+    // Without memory the bytes are lost: the check fails and they come again.
+    if (mBytes.Size() != total) mBytes.Create(total);
+    if (mBytes.Size() == total && offset < total) {
+      std::memcpy(mBytes.Data() + offset, data, length <= total - offset ? length : total - offset);
     }
   }
-  return mFinished == _dword(mLength) ? Finish() : kCollecting;
+  return mFinished == _dword(mLength) ? kArrived : kCollecting;
 }
 
 DownloadRes::WriteResult DownloadRes::Finish() {
-  ByteBuffer bytes;
-  const _byte* data = _null;
-  _dword length = 0;
-  if (mStream != _null) {
-    data = mStream->GetBuffer();
-    length = data != _null ? mStream->GetLength() : 0;
-  }
-  const Digest digest = Md5Stream(data, length);
-  const _bool verbose = mStore != _null && mStore->mVerbose;
-  const String text = DigestToText(digest);
-  if (!mChecksum.IsZero() && digest != mChecksum) {
-    if (mWeb) {
-      PrintTraceAndError(u"[DL] Bad checksum : %ls (%ls) - %ls", mName.Str(), mUrl.Str(), text.Str());
-    } else {
-      PrintTraceAndError(u"[DL] Bad checksum : %ls - %ls", mName.Str(), text.Str());
-    }
+  DownloadCheck check(this);
+  mChecking = _true;
+  check.Run();
+  return EndCheck(check.GetOutcome());
+}
+
+DownloadCheck* DownloadRes::BeginCheck() {
+  DownloadCheck* check = new (std::nothrow) DownloadCheck(this);
+  if (check != _null) mChecking = _true;
+  return check;
+}
+
+DownloadRes::WriteResult DownloadRes::EndCheck(DownloadCheck::Outcome outcome) {
+  mChecking = _false;
+  // Given up meanwhile: what the check did no longer counts.
+  if (mFailed) return kGivenUp;
+  if (outcome == DownloadCheck::kBadChecksum) {
     if (++mChecksumFailures >= kMaxChecksumFailures || mLength == 0) {
       // Fetching again cannot mend an empty resource, nor one whose source
       // keeps sending other bytes.
       GiveUp(u"bad checksum");
       return kGivenUp;
     }
-    DropStream();
     mFinished = 0;
     return kChecksumFailed;
   }
-  if (verbose) {
-    if (mWeb) {
-      PrintTrace(u"[DL] Finish resource : %ls (%ls) - %ls", mName.Str(), mUrl.Str(), text.Str());
-    } else {
-      PrintTrace(u"[DL] Finish resource : %ls - %ls", mName.Str(), text.Str());
-    }
-  }
-  if (!Store()) {
+  if (outcome != DownloadCheck::kStored) {
     GiveUp(u"cannot store");
     return kGivenUp;
   }
   return kFinished;
 }
 
-_bool DownloadRes::Store() {
-  IResourceManager* manager = mStore != _null ? mStore->mManager : _null;
-  if (manager == _null) {
-    DropStream();
-    return _true;
-  }
-  if (mStream == _null || mStream->GetBuffer() == _null) {
-    const _bool stored = manager->WriteResource(mName, _null, 0, mChecksum);
-    DropStream();
-    return stored;
-  }
-  _byte* data = mStream->GetBuffer();
-  const _dword length = mStream->GetLength();
-  if (!mWeb) {
-    const DataKey key(manager->GetDataKey());
-    if (key.IsActive()) key.Apply(data, length, 0);
-  }
-  if (IsCompressedData(data, length)) {
-    ByteBuffer plain;
-    if (plain.Attach(data, length, _true) && DecompressBuffer(plain)) {
-      const _bool stored = mWeb ? manager->WriteLooseResource(mName, plain, mChecksum)
-                                : manager->WriteResource(mName, plain, mChecksum);
-      DropStream();
-      return stored;
-    }
-    PrintTraceAndError(u"[DL] Decompress resource fail: %ls(%ls)", mName.Str(), mUrl.Str());
-  }
-  const _bool stored = mWeb ? manager->WriteLooseResource(mName, data, length, mChecksum)
-                            : manager->WriteResource(mName, data, length, mChecksum);
-  DropStream();
-  return stored;
-}
-
 DownloadRes::WriteResult DownloadRes::Reset() {
-  DropStream();
+  mBytes.Release();
   mFinished = 0;
   if (mLength == 0 && !mFailed) return Finish();
   return kCollecting;
@@ -138,7 +95,7 @@ DownloadRes::WriteResult DownloadRes::Reset() {
 void DownloadRes::GiveUp(const char16_t* reason) {
   if (mFailed) return;
   mFailed = _true;
-  DropStream();
+  mBytes.Release();
   mFinished = 0;
   PrintTraceAndError(u"[DL] Resource failed : %ls (%ls)", mName.Str(), reason);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/common/ByteBuffer.h"
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
 #include "engine/platform/Md5.h"
-#include "engine/storage/IDataStream.h"
+#include "engine/storage/DownloadCheck.h"
 
 namespace Orvex {
 
@@ -21,12 +22,17 @@ struct DownloadStore {
 // value, decompresses them when they carry the compression header and
 // stores them through the resource manager. Shared by every task that
 // wants it (reference-counted under the resource downloader's lock).
+//
+// The resource downloader collects under its lock and hands the check and
+// store to a DownloadCheck that runs without it (BeginCheck, EndCheck);
+// Write and Finish do both at once.
 class DownloadRes {
  public:
   // A resource whose bytes fail their check this often is given up.
   static constexpr _dword kMaxChecksumFailures = 3;
 
-  enum WriteResult { kCollecting, kFinished, kChecksumFailed, kGivenUp };
+  // kArrived: every byte is here, not checked yet (Collect only).
+  enum WriteResult { kCollecting, kFinished, kChecksumFailed, kGivenUp, kArrived };
 
   DownloadRes(const DownloadStore* store, StringPtr name, StringPtr url, _bool web, _long length, _long offset,
               const Digest& checksum);
@@ -38,17 +44,32 @@ class DownloadRes {
   // them only). An unknown length becomes `length`. Finishes once every
   // byte is here.
   WriteResult Write(const void* data, _dword length, _dword offset);
+  // Takes bytes as Write does but stops at kArrived once every byte is
+  // here. Nothing is taken while a check runs.
+  WriteResult Collect(const void* data, _dword length, _dword offset);
   // Checks and stores the bytes (see the class comment); a failed check
   // starts the resource over, and after kMaxChecksumFailures gives it up.
   WriteResult Finish();
+  // Hands the collected bytes to a check (null without memory); the
+  // resource counts as checking until EndCheck hears the outcome, which
+  // gives what Finish would have.
+  DownloadCheck* BeginCheck();
+  WriteResult EndCheck(DownloadCheck::Outcome outcome);
   // Drops the collected bytes. A resource of length 0 finishes again.
   WriteResult Reset();
   // Marks the resource as given up (logged once).
   void GiveUp(const char16_t* reason);
 
-  _bool IsFinished() const { return !mFailed && mLength >= 0 && mFinished == _dword(mLength); }
+  _bool IsFinished() const { return !mFailed && !mChecking && mLength >= 0 && mFinished == _dword(mLength); }
   _bool IsFailed() const { return mFailed; }
   _bool IsDone() const { return mFailed || IsFinished(); }
+  // Every byte arrived and a check of them is under way.
+  _bool IsChecking() const { return mChecking; }
+
+  // For the check.
+  const DownloadStore* Store() const { return mStore; }
+  // Hands the collected bytes over; the resource holds none afterwards.
+  void TakeBytes(ByteBuffer& into);
 
   _dword mReferences = 1;
   String mName;
@@ -58,17 +79,17 @@ class DownloadRes {
   _long mOffset;   // -1: not inside the package
   _dword mFinished = 0;
   Digest mChecksum;
-  IDataStream* mStream = _null;
+  // The bytes collected so far (a block of mLength bytes once the first
+  // arrived). Plain memory, not a manager's stream: collecting never waits
+  // for the manager's lock, which a store holds while it writes.
+  ByteBuffer mBytes;
   _dword mChecksumFailures = 0;
   _dword mWholeRequests = 0;  // whole-resource requests made so far
   _bool mRequested = _false;  // a whole-resource request is queued
   _bool mFailed = _false;
+  _bool mChecking = _false;
 
  private:
-  // False when the manager could not take the bytes.
-  _bool Store();
-  void DropStream();
-
   const DownloadStore* mStore;
 };
 

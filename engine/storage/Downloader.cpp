@@ -50,8 +50,15 @@ void Downloader::RequestResource(DownloadRes* res, StringPtr name, StringPtr tex
 void Downloader::OnData(DownloadRequest& request, const void* data, _dword length, _dword offset) {
   request.mReceived += length;
   if (request.IsRange()) offset += _dword(request.mStart);
-  LockScope hold(mLock);
-  if (mDataCallback != _null) mDataCallback(this, request, data, length, offset, mOwner);
+  DownloaderDataCallback callback = _null;
+  void* owner = _null;
+  {
+    LockScope hold(mLock);
+    callback = mDataCallback;
+    owner = mOwner;
+  }
+  // Without the lock: the owner takes it for as long as it needs it.
+  if (callback != _null) callback(this, request, data, length, offset, owner);
 }
 
 _dword Downloader::QueuedRequests() const {

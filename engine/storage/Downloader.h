@@ -14,8 +14,11 @@ namespace Orvex {
 // requests. The worker serves the oldest request, asks the owner for work
 // whenever the queue runs empty, and sleeps 10 ms between rounds.
 //
-// Callbacks run on the worker and take the owner's lock: the owner must not
-// hold that lock while it stops or destroys a downloader.
+// Callbacks run on the worker. The idle and end callbacks run under the
+// owner's lock; the data callback runs without it and takes it itself, so
+// that slow work on the bytes need not hold it. The owner must not hold the
+// lock while it stops or destroys a downloader, and a data callback read
+// just before ClearCallbacks may still run until the worker is stopped.
 class Downloader : public IDownloader {
  public:
   static constexpr _long kWorkerInterval = 10;
@@ -49,6 +52,8 @@ class Downloader : public IDownloader {
   // True for a source that serves byte ranges of the package; others
   // fetch whole resources by name.
   virtual _bool ServesRanges() const = 0;
+  // How many package chunks one range request may cover.
+  virtual _dword ChunksPerRequest() const { return 1; }
   _dword QueuedRequests() const;
 
  protected:

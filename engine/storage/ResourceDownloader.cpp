@@ -29,7 +29,7 @@ void PrintDashes() {
 }  // namespace
 
 ResourceDownloader::ResourceDownloader(IResourceManager* manager, const ResourceManifest* manifest)
-    : mManifest(manifest), mResources(397) {
+    : mManifest(manifest), mResources(397), mCheckQueue(OnCheckDone, this) {
   mStore.mManager = manager != _null ? manager : gKernel->GetResourceManager();
   if (mManifest == _null) mManifest = static_cast<const ResourceManifest*>(gKernel->GetResourceIndex());
   gKernel->SetResourceDownloader(this);
@@ -37,6 +37,8 @@ ResourceDownloader::ResourceDownloader(IResourceManager* manager, const Resource
 
 ResourceDownloader::~ResourceDownloader() {
   ClearDownloaders();
+  // Checks still queued hold resources: they end first.
+  mCheckQueue.Drain();
   {
     LockScope hold(&mLock);
     const _dword leaks = mLiveTasks - (mFullTask != _null ? 1 : 0);
@@ -372,7 +374,7 @@ void ResourceDownloader::Start() {
   BuildChunkTable();
   // Resources registered before the table existed join it now.
   for (auto* e = mResources.Head(); e != _null; e = e->Next()) {
-    if (!e->mValue->IsDone()) AddToChunks(e->mValue);
+    if (!e->mValue->IsDone() && !e->mValue->IsChecking()) AddToChunks(e->mValue);
   }
   mFullTask = NewTask(kPriorityLow, _null);
   if (mFullTask == _null) return;

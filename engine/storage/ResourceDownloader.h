@@ -3,6 +3,7 @@
 #include "engine/common/Array.h"
 #include "engine/common/Hash.h"
 #include "engine/storage/ChunkRecord.h"
+#include "engine/storage/DownloadCheckQueue.h"
 #include "engine/storage/Downloader.h"
 #include "engine/storage/DownloadRes.h"
 #include "engine/storage/DownloadTask.h"
@@ -37,8 +38,14 @@ class ResourceDownloader : public IResourceDownloader {
   ~ResourceDownloader() override;
 
   void Destroy() override { delete this; }
-  void SetVerbose(_bool verbose) override { mStore.mVerbose = verbose; }
-  _bool IsVerbose() const override { return mStore.mVerbose; }
+  void SetVerbose(_bool verbose) override {
+    LockScope hold(&mLock);
+    mStore.mVerbose = verbose;
+  }
+  _bool IsVerbose() const override {
+    LockScope hold(&mLock);
+    return mStore.mVerbose;
+  }
   void SetResourceCallback(ResourceCallback callback) override { mResourceCallback = callback; }
   IDownloader* CreateCopyDownloader(StringPtr path) override;
   IDownloader* CreateWebDownloader(StringPtr url, WebConnection connection) override;
@@ -78,7 +85,10 @@ class ResourceDownloader : public IResourceDownloader {
   void NotifyResource(StringPtr url, IDownloadTask* task);
 
   // Receiving data (ResourceDownloaderData.cpp): a range of the package
-  // at `offset`, or a whole resource.
+  // at `offset`, or a whole resource. Takes the lock to collect the bytes;
+  // resources whose last byte came are checked and stored after it is
+  // released, on the check queue's thread (or on the calling thread while
+  // that queue is full).
   void Receive(const DownloadRequest& request, const void* data, _dword length, _dword offset);
 
  private:
@@ -107,7 +117,16 @@ class ResourceDownloader : public IResourceDownloader {
 
   // Receiving (ResourceDownloaderData.cpp).
   void CountBytes(_dword length);
-  void ReceivePiece(_dword k, _dword start, _dword end, const _byte* data);
+  void ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length, Array<DownloadCheck*>& checks);
+  void ReceiveRange(const _byte* bytes, _dword length, _dword offset, Array<DownloadCheck*>& checks);
+  void ReceivePiece(_dword k, _dword start, _dword end, const _byte* data, Array<DownloadCheck*>& checks);
+  // Every byte of the resource is here: it leaves its chunks and its check
+  // joins `checks`.
+  void Arrived(DownloadRes* res, Array<DownloadCheck*>& checks);
+  // Takes the lock: the resources hear how their checks went.
+  void EndChecks(Array<DownloadCheck*>& checks);
+  void EndCheck(DownloadCheck* check);
+  static void OnCheckDone(DownloadCheck* check, void* owner);
   void ChecksumFailed(DownloadRes* res);
   // Forgets what arrived of chunk k; its resources lose the bytes they got
   // from it.
@@ -133,6 +152,8 @@ class ResourceDownloader : public IResourceDownloader {
   _qword mByteCount = 0;
   _dword mBuckets[kSpeedBuckets] = {};
   _dword mBucketSecond = 0;
+  // Drained before the resources go.
+  DownloadCheckQueue mCheckQueue;
 };
 
 }  // namespace Orvex

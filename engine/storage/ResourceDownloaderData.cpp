@@ -25,38 +25,69 @@ void ResourceDownloader::CountBytes(_dword length) {
 }
 
 void ResourceDownloader::Receive(const DownloadRequest& request, const void* data, _dword length, _dword offset) {
-  LockScope hold(&mLock);
-  CountBytes(length);
-  const _byte* bytes = static_cast<const _byte*>(data);
-  if (!request.IsRange()) {
-    auto* e = mResources.Find(LowerCanonicalPath(request.mName));
-    if (e == _null) e = mResources.Find(request.mName);
-    if (e == _null) return;
-    DownloadRes* res = e->mValue;
-    if (res->IsDone()) return;
-    if (res->mWeb) {
-      res->mLength = -1;
-    } else if (res->mLength >= 0 && _dword(res->mLength) != length) {
-      PrintTraceAndError(u"[DL] Resource size differs : %ls (%d, not %d)", res->mName.Str(), length, res->mLength);
-      return;
+  Array<DownloadCheck*> checks;
+  {
+    LockScope hold(&mLock);
+    CountBytes(length);
+    if (request.IsRange()) {
+      ReceiveRange(static_cast<const _byte*>(data), length, offset, checks);
+    } else {
+      ReceiveWhole(request, static_cast<const _byte*>(data), length, checks);
     }
-    res->Reset();
-    const DownloadRes::WriteResult result = res->Write(bytes, length, 0);
-    if (result == DownloadRes::kFinished || result == DownloadRes::kGivenUp) Finished(res);
+  }
+  // MD5, decompression and the write go without the lock, on the check
+  // queue's thread while it has room: this downloader goes back to its
+  // source at once and the others keep receiving meanwhile.
+  Array<DownloadCheck*> mine;
+  for (_dword i = 0; i < checks.Count(); ++i) {
+    if (mCheckQueue.Post(checks[i])) continue;
+    checks[i]->Run();
+    mine.Add(checks[i]);
+  }
+  EndChecks(mine);
+}
+
+void ResourceDownloader::ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length,
+                                      Array<DownloadCheck*>& checks) {
+  auto* e = mResources.Find(LowerCanonicalPath(request.mName));
+  if (e == _null) e = mResources.Find(request.mName);
+  if (e == _null) return;
+  DownloadRes* res = e->mValue;
+  if (res->IsDone() || res->IsChecking()) return;
+  if (res->mWeb) {
+    res->mLength = -1;
+  } else if (res->mLength >= 0 && _dword(res->mLength) != length) {
+    PrintTraceAndError(u"[DL] Resource size differs : %ls (%d, not %d)", res->mName.Str(), length, res->mLength);
     return;
   }
+  res->Reset();
+  if (res->IsDone()) {
+    Finished(res);
+    return;
+  }
+  const DownloadRes::WriteResult result = res->Collect(bytes, length, 0);
+  if (result == DownloadRes::kArrived) {
+    Arrived(res, checks);
+  } else if (result == DownloadRes::kGivenUp) {
+    Finished(res);
+  }
+}
+
+void ResourceDownloader::ReceiveRange(const _byte* bytes, _dword length, _dword offset,
+                                      Array<DownloadCheck*>& checks) {
   if (mResChunks == _null) return;
   const _qword end = _qword(offset) + length;
   for (_qword pos = offset; pos < end;) {
     const _dword k = _dword(pos / _CHUNK_SIZE);
     const _qword chunkEnd = (_qword(k) + 1) * _CHUNK_SIZE;
     const _qword pieceEnd = chunkEnd < end ? chunkEnd : end;
-    ReceivePiece(k, _dword(pos), _dword(pieceEnd), bytes + (pos - offset));
+    ReceivePiece(k, _dword(pos), _dword(pieceEnd), bytes + (pos - offset), checks);
     pos = pieceEnd;
   }
 }
 
-void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const _byte* data) {
+void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const _byte* data,
+                                      Array<DownloadCheck*>& checks) {
   if (mResChunks == _null || k >= mResChunkCount) return;
   ChunkRecord* chunk = mResChunks[k];
   if (chunk == _null || !chunk->IsTracked()) return;
@@ -76,15 +107,17 @@ void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const 
       }
       chunk->mReses[i].mDelivered += _dword(hi - lo);
       const DownloadRes::WriteResult result =
-          res->Write(data + (lo - start), _dword(hi - lo), _dword(lo - resStart));
-      if (result == DownloadRes::kChecksumFailed) {
-        ChecksumFailed(res);
-        return;
-      }
-      if (result == DownloadRes::kFinished || result == DownloadRes::kGivenUp) {
-        Finished(res);
+          res->Collect(data + (lo - start), _dword(hi - lo), _dword(lo - resStart));
+      if (result == DownloadRes::kArrived || result == DownloadRes::kGivenUp) {
+        // Either way the resource leaves its chunks; a failed check brings
+        // it back.
+        if (result == DownloadRes::kArrived) {
+          Arrived(res, checks);
+        } else {
+          Finished(res);
+        }
         // The chunk is freed with its last resource.
-        if (mResChunks[k] == _null) return;
+        if (mResChunks == _null || mResChunks[k] == _null) return;
         continue;
       }
       ++i;
@@ -93,6 +126,38 @@ void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const 
 }
 
 void ResourceDownloader::Finished(DownloadRes* res) { RemoveFromChunks(res); }
+
+void ResourceDownloader::Arrived(DownloadRes* res, Array<DownloadCheck*>& checks) {
+  RemoveFromChunks(res);
+  DownloadCheck* check = res->BeginCheck();
+  if (check == _null) {
+    // No memory for a check of its own: it is done here, under the lock.
+    if (res->Finish() == DownloadRes::kChecksumFailed) ChecksumFailed(res);
+    return;
+  }
+  // The check keeps the resource alive when its tasks let it go meanwhile.
+  ++res->mReferences;
+  checks.Add(check);
+}
+
+void ResourceDownloader::EndChecks(Array<DownloadCheck*>& checks) {
+  if (checks.Count() == 0) return;
+  LockScope hold(&mLock);
+  for (_dword i = 0; i < checks.Count(); ++i) EndCheck(checks[i]);
+  checks.Clear();
+}
+
+void ResourceDownloader::EndCheck(DownloadCheck* check) {
+  LockScope hold(&mLock);
+  DownloadRes* res = check->Resource();
+  if (res->EndCheck(check->GetOutcome()) == DownloadRes::kChecksumFailed) ChecksumFailed(res);
+  delete check;
+  DropResource(res);
+}
+
+void ResourceDownloader::OnCheckDone(DownloadCheck* check, void* owner) {
+  static_cast<ResourceDownloader*>(owner)->EndCheck(check);
+}
 
 void ResourceDownloader::ResetChunk(_dword k, DownloadRes* failed) {
   ChunkRecord* chunk = mResChunks[k];
@@ -108,9 +173,8 @@ void ResourceDownloader::ResetChunk(_dword k, DownloadRes* failed) {
 }
 
 void ResourceDownloader::ChecksumFailed(DownloadRes* res) {
-  _dword first = 0, last = 0;
-  if (mResChunks == _null || !Span(res, first, last)) return;
-  for (_dword k = first; k <= last; ++k) ResetChunk(k, res);
+  // Back into its chunks: those whose bytes for it arrived start over.
+  AddToChunks(res);
 }
 
 void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool complete) {
@@ -121,7 +185,9 @@ void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool comp
   if (e == _null) return;
   DownloadRes* res = e->mValue;
   res->mRequested = _false;
-  if (!complete && !res->IsDone() && res->mWholeRequests >= kMaxWholeRequests) res->GiveUp(u"source failing");
+  if (!complete && !res->IsDone() && !res->IsChecking() && res->mWholeRequests >= kMaxWholeRequests) {
+    res->GiveUp(u"source failing");
+  }
 }
 
 }  // namespace Orvex

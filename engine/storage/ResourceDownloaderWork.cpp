@@ -44,7 +44,7 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
   const Array<DownloadRes*>& resources = task->Resources();
   for (_dword r = 0; r < resources.Count(); ++r) {
     DownloadRes* res = resources[r];
-    if (res->IsDone() || res->mWeb == hasBase) continue;
+    if (res->IsDone() || res->IsChecking() || res->mWeb == hasBase) continue;
     _dword first = 0, last = 0;
     const _bool ranged = downloader->ServesRanges() && mResChunks != _null && Span(res, first, last);
     if (!ranged) {
@@ -85,10 +85,21 @@ void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
     GiveUpChunk(k);
     return;
   }
+  const _bool fresh = chunk->mFlag == 0;
   chunk->Request(bounds.mStart, bounds.mEnd);
   // Only what is still missing: from the first missing byte to the last.
   const _dword start = chunk->mFrags.Count() != 0 ? chunk->mFrags[0].mOffset : bounds.mStart;
-  const _dword end = chunk->mFrags.Count() != 0 ? chunk->mFrags[chunk->mFrags.Count() - 1].mOffset : bounds.mEnd;
+  _dword end = chunk->mFrags.Count() != 0 ? chunk->mFrags[chunk->mFrags.Count() - 1].mOffset : bounds.mEnd;
+  // A source that reads larger spans cheaply takes the never-asked chunks
+  // that follow a never-asked one in the same request.
+  const _dword limit = downloader->ChunksPerRequest();
+  for (_dword next = k + 1; fresh && end == bounds.mEnd && next < mResChunkCount && next - k < limit; ++next) {
+    ChunkRecord* following = mResChunks[next];
+    const ChunkSpan span = ChunkBounds(next);
+    if (following == _null || following->mFlag != 0 || span.mEnd <= span.mStart) break;
+    following->Request(span.mStart, span.mEnd);
+    end = span.mEnd;
+  }
   downloader->RequestRange(_null, start, end);
 }
 

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/storage/ResourceManager.h"
 #include "engine/storage/ResourceManifest.h"
 #include "tools/mctool/Commands.h"
+#include "tools/mctool/SyncRecord.h"
 #include "tools/mctool/ToolText.h"
 
 namespace Orvex {
@@ -82,18 +84,29 @@ struct Wanted {
   _dword mLength;
 };
 
-// The resources DIR lacks: missing, of another length, or with other bytes
-// than the manifest's MD5 value.
-std::vector<Wanted> Verify(const ResourceManifest& manifest, const String& folder, _qword& bytes) {
+// The resources DIR lacks: missing, or neither the package bytes (the
+// manifest's length and MD5 value) nor the plain data `record` holds for
+// them. `fetched` names (lower-case canonical) what the downloader checked
+// and stored in this run: their files are good as they are. Every file that
+// is good without being the package bytes goes into `next`.
+std::vector<Wanted> Verify(const ResourceManifest& manifest, const String& folder, const SyncRecord& record,
+                           const std::set<std::u16string>& fetched, SyncRecord& next, _qword& bytes) {
   std::vector<Wanted> wanted;
   bytes = 0;
   for (auto* e = manifest.Contents().GetEntries().Head(); e != _null; e = e->Next()) {
     const ManifestEntry& entry = e->mValue;
     const String path = CanonicalPath(String(folder) + u"\\" + entry.mName.Str());
     File file;
-    bool good = file.OpenForRead(path) && file.Size() == entry.mLength;
+    const bool exists = file.OpenForRead(path);
+    const _qword size = exists ? file.Size() : 0;
     file.Close();
-    if (good && !entry.mMd5.IsZero()) good = FileDigest(path) == entry.mMd5;
+    bool good = false;
+    if (exists && size == entry.mLength) good = entry.mMd5.IsZero() || FileDigest(path) == entry.mMd5;
+    if (exists && !good && size <= 0xFFFFFFFFu) {
+      const Digest digest = FileDigest(path);
+      good = record.Holds(entry, size, digest) || fetched.count(LowerCanonicalPath(entry.mName).Str()) != 0;
+      if (good) next.Set(entry, _dword(size), digest);
+    }
     if (!good) {
       wanted.push_back(Wanted{entry.mName, entry.mLength});
       bytes += entry.mLength;
@@ -127,8 +140,14 @@ int RunSyncCommand(const ToolArguments& arguments) {
     return ToolError(kToolFailed, "cannot read a manifest with entries from '" + ToolUtf8(options.mManifest) + "'");
   }
   const String folder = CanonicalPath(options.mFolder.c_str());
+  // A manifest naming the record's file keeps no record: its resources
+  // are then fetched whenever their files are not the package bytes.
+  const bool recorded = !manifest.HasEntry(SyncRecord::kFileName);
+  SyncRecord record;
+  if (recorded) record.Load(folder);
+  SyncRecord good;
   _qword wantedBytes = 0;
-  const std::vector<Wanted> wanted = Verify(manifest, folder, wantedBytes);
+  const std::vector<Wanted> wanted = Verify(manifest, folder, record, {}, good, wantedBytes);
   if (options.mDryRun) {
     for (const Wanted& item : wanted) {
       std::printf("%s\t%lu\n", ToolUtf8(item.mName.Str()).c_str(), static_cast<unsigned long>(item.mLength));
@@ -138,6 +157,7 @@ int RunSyncCommand(const ToolArguments& arguments) {
     return kToolOk;
   }
   if (wanted.empty()) {
+    if (recorded) good.Save(folder);
     std::fprintf(stderr, "mctool: all %lu resources are in '%s'\n",
                  static_cast<unsigned long>(manifest.GetEntryCount()), ToolUtf8(options.mFolder).c_str());
     return kToolOk;
@@ -192,11 +212,28 @@ int RunSyncCommand(const ToolArguments& arguments) {
   ShowProgress(downloader->GetByteCount() < total ? downloader->GetByteCount() : total, total,
                downloader->GetSpeed(3), true);
   const _qword received = downloader->GetByteCount();
+  // What the downloader checked and stored now: finished and wanted (the
+  // others it found in DIR and counted as finished).
+  std::set<std::u16string> fetched;
+  if (task != _null) {
+    std::set<std::u16string> asked;
+    for (const Wanted& item : wanted) asked.insert(LowerCanonicalPath(item.mName).Str());
+    Array<String> names;
+    task->GetFinishedUrls(names);
+    for (_dword i = 0; i < names.Count(); ++i) {
+      if (asked.count(names[i].Str()) != 0) fetched.insert(names[i].Str());
+    }
+  }
   downloader->Destroy();
   manager->Destroy();
 
   _qword missingBytes = 0;
-  const std::vector<Wanted> missing = Verify(manifest, folder, missingBytes);
+  SyncRecord next;
+  const std::vector<Wanted> missing = Verify(manifest, folder, record, fetched, next, missingBytes);
+  if (recorded && !next.Save(folder)) {
+    std::fprintf(stderr, "mctool: cannot write '%s': compressed resources are fetched again next time\n",
+                 ToolUtf8(SyncRecord::kFileName).c_str());
+  }
   if (!missing.empty()) {
     for (const Wanted& item : missing) {
       std::fprintf(stderr, "mctool: not fetched: %s\n", ToolUtf8(item.mName.Str()).c_str());

@@ -37,7 +37,7 @@ TEST(DownloadResTest, PiecesInAnyOrderAreCheckedAndStored) {
   EXPECT_EQ(res.Write(bytes.data(), 10, 0), DownloadRes::kFinished);
   EXPECT_TRUE(res.IsFinished());
   EXPECT_EQ(dir.Get("piece.bin"), bytes);
-  EXPECT_EQ(res.mStream, nullptr);
+  EXPECT_EQ(res.mBytes.Size(), 0u);
 }
 
 TEST(DownloadResTest, BadChecksumStartsOverAndIsGivenUpAfterThreeTries) {

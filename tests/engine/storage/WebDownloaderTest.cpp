@@ -112,7 +112,9 @@ TEST(WebDownloaderTest, StoppingTheDownloaderAbortsItsTransfer) {
   const std::string id = Testing::UniqueId("webstop");
   const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/100000/2203/id=" + id +
                           "&stall=20000";
-  auto* downloader = new WebDownloader(nullptr, AsciiWide(url + "?0").c_str(), 0, _null);
+  // A running downloader's queue is shared with its worker: it needs a lock.
+  ResourceLock lock;
+  auto* downloader = new WebDownloader(&lock, AsciiWide(url + "?0").c_str(), 0, _null);
   ASSERT_TRUE(downloader->Start());
   downloader->RequestRange(nullptr, 0, 65536);
   ASSERT_TRUE(Testing::Eventually([&] { return Testing::ReadServerLogNow(id).active == 1; }));

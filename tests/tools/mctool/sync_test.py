@@ -147,6 +147,68 @@ def main():
             check(code == 0, 'sync from %s: exit %d: %s' % (source, code, err[-400:]))
             check(all_there(p(target)) == [], 'sync from %s: byte-exact' % source)
 
+        # Compressed resources: DIR holds their plain data, which is not
+        # what the manifest's length and MD5 describe. A second sync keeps
+        # them; a damaged one is still found and fetched again, as is every
+        # one once the record of what was stored is lost.
+        plain = {}
+        rng = random.Random(seed)
+        for i in range(5):
+            words = ' '.join(rng.choice(['alpha', 'beta', 'gamma', 'chunk', 'pack']) for _ in range(15000 + 9000 * i))
+            plain['c%d.txt' % i] = words.encode()
+        os.makedirs(p('packed'))
+        for name, data in plain.items():
+            with open(p('plain-' + name), 'wb') as f:
+                f.write(data)
+        for name, how in (('c0.txt', '--zip'), ('c1.txt', '--7z'), ('c2.txt', '--zip'), ('c3.txt', None),
+                          ('c4.txt', None)):
+            if how:
+                code, out, err = tool.run('compress', how, tool.path(p('plain-' + name)), tool.path(p('packed/' + name)))
+                check(code == 0, 'compress %s: %s' % (name, err))
+            else:
+                shutil.copy(p('plain-' + name), p('packed/' + name))
+        compressed = ['c0.txt', 'c1.txt', 'c2.txt']
+        check(all(len(read(p('packed/' + n))) < len(plain[n]) for n in compressed), 'the packed ones are smaller')
+        code, out, err = tool.run('manifest', tool.path(p('packed')), tool.path(p('packed.txt')),
+                                  '--package', tool.path(p('packed.bin')))
+        check(code == 0, 'manifest of the packed files: %s' % err)
+        packed = [tool.path(p('packed.txt')), tool.path(p('packed.bin')), tool.path(p('unpacked'))]
+
+        def plain_there():
+            return sorted(n for n, data in plain.items()
+                          if not os.path.exists(p('unpacked/' + n)) or read(p('unpacked/' + n)) != data)
+
+        code, out, err = tool.run('sync', *packed)
+        check(code == 0, 'sync of compressed resources: exit %d: %s' % (code, err[-400:]))
+        check(plain_there() == [], 'compressed resources are stored plain: %r' % plain_there())
+        code, out, err = tool.run('sync', *packed, '--dry-run')
+        check(code == 0 and '0 resources, 0 bytes to fetch' in out, 'after a sync nothing is wanted: %r' % out)
+        code, out, err = tool.run('sync', *packed)
+        check(code == 0 and 'all 5 resources are in' in err, 'a second sync fetches nothing: %s' % err[-300:])
+
+        data = bytearray(read(p('unpacked/c1.txt')))
+        data[len(data) // 3] ^= 0x20
+        with open(p('unpacked/c1.txt'), 'wb') as f:
+            f.write(data)
+        code, out, err = tool.run('sync', *packed, '--dry-run')
+        listed = [line.split('\t')[0] for line in out.splitlines() if '\t' in line]
+        check(code == 0 and listed == ['c1.txt'], 'a damaged plain file is wanted: %r' % out)
+        code, out, err = tool.run('sync', *packed)
+        check(code == 0 and 'fetched 1 resources' in err and plain_there() == [],
+              'the damaged one is fetched again: %s' % err[-300:])
+
+        record = p('unpacked/mctool-sync.record')
+        check(os.path.exists(record), 'the record of stored forms is in DIR')
+        if os.path.exists(record):
+            os.remove(record)
+        code, out, err = tool.run('sync', *packed, '--dry-run')
+        listed = sorted(line.split('\t')[0] for line in out.splitlines() if '\t' in line)
+        check(listed == compressed, 'without the record the compressed ones are wanted: %r' % listed)
+        code, out, err = tool.run('sync', *packed)
+        check(code == 0 and plain_there() == [], 'they are fetched again: %s' % err[-300:])
+        code, out, err = tool.run('sync', *packed)
+        check(code == 0 and 'all 5 resources are in' in err, 'and then kept: %s' % err[-300:])
+
         # Bad input: clear message, exit 1 (2 for usage), nothing lost.
         small = items[:2]
         write_manifest(p('small.txt'), package, small)

@@ -52,7 +52,8 @@ class StageLoopProgram : public ::testing::Test {
            << "  gamePage2URL = '" << s << "/game2/',\n"
            << "  downloadCentreURL = '" << s << "/download?s=',\n"
            << "}\n"
-           << "_launcher:setLogoffURL('" << s << "/logout')\n";
+           << "_launcher:setLogoffURL('" << s << "/logout')\n"
+           << extraConfig;
   }
   void TearDown() override {
     std::error_code ignored;
@@ -77,6 +78,8 @@ class StageLoopProgram : public ::testing::Test {
 
   std::wstring site;
   std::filesystem::path folder;
+  // More config.lua lines for a test, set before SetUp writes it.
+  std::string extraConfig;
 };
 
 }  // namespace
@@ -182,4 +185,32 @@ TEST_F(StageLoopProgram, RegistrationSwitchEndsTheRunBeforeAnyStage) {
   ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
   EXPECT_EQ(run.ExitCode(), 1u);
   EXPECT_EQ(run.Count(L"[MC] Show"), 0u) << run.Tail();
+}
+
+// With a server-data request, the game page's parameters start it: the
+// reply of the demo site arrives, is read (only its size is logged) and
+// opens the IM window hidden.
+class ServerDataProgram : public StageLoopProgram {
+ protected:
+  void SetUp() override {
+    extraConfig = "_launcher:setInfoServer(operator.serverListURL:gsub('/servers$', '/serverinfo?sid={sid}'), "
+                  "'sid', '', 'status', 'ok', '')\n";
+    StageLoopProgram::SetUp();
+  }
+};
+
+TEST_F(ServerDataProgram, TheGamePageStartsTheServerDataWhichTheTitleBarAndIMWindowShow) {
+  LauncherRun run(L"\"" + Program() + L"\" " + site + L"/game/play?sid=2", folder.wstring());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Start download server info from " + site + L"/serverinfo?sid=2"))
+      << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Server data done")) << run.Tail();
+  EXPECT_TRUE(run.WaitForLine(L"[MC] Server data: ")) << run.Tail();
+  EXPECT_EQ(run.Count(L"guest"), 0u) << "the reply itself is not logged";
+  EXPECT_TRUE(run.WaitForLine(L"[MC] Open IM window: " + site + L"/site")) << run.Tail();
+  HWND main = run.FindWindow(kMainClass, true);
+  ASSERT_NE(main, nullptr) << run.Tail();
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(Answer(run, true)) << run.Tail();
+  ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
 }
