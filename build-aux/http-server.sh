@@ -3,6 +3,16 @@
 # (Wine hands the variable to the Windows programs); orvex_http_stop ends it.
 ORVEX_HTTP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# Waits up to 10 s for a server to write FILE, while its process PID lives.
+orvex_wait_for_file() {
+  for _ in $(seq 1 100); do
+    [ -s "$1" ] && return 0
+    kill -0 "$2" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$1" ]
+}
+
 orvex_http_start() {
   local dir=$ORVEX_HTTP_ROOT/build/test-data/http
   mkdir -p "$dir"
@@ -10,12 +20,7 @@ orvex_http_start() {
   python3 "$ORVEX_HTTP_ROOT/tests/support/http_server.py" --data-dir "$dir" \
     --port-file "$dir/port" &
   ORVEX_HTTP_PID=$!
-  for _ in $(seq 1 100); do
-    [ -s "$dir/port" ] && break
-    kill -0 "$ORVEX_HTTP_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -s "$dir/port" ]; then
+  if ! orvex_wait_for_file "$dir/port" "$ORVEX_HTTP_PID"; then
     echo "http-server: the test HTTP server did not start" >&2
     return 1
   fi
@@ -42,12 +47,7 @@ orvex_demo_site_start() {
   python3 "$ORVEX_HTTP_ROOT/tools/demo-site/demo_site.py" --host 127.0.0.2 --port 0 --files "$dir/files" \
     --ready "$dir/address" >/dev/null &
   ORVEX_DEMO_SITE_PID=$!
-  for _ in $(seq 1 100); do
-    [ -s "$dir/address" ] && break
-    kill -0 "$ORVEX_DEMO_SITE_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ ! -s "$dir/address" ]; then
+  if ! orvex_wait_for_file "$dir/address" "$ORVEX_DEMO_SITE_PID"; then
     echo "demo-site: the demo operator site did not start" >&2
     return 1
   fi

@@ -24,15 +24,7 @@ osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -h sha256 \
   -n "Orvex signed sample" -in "$out/unsigned.exe" -out "$work/signed.exe" >/dev/null
 
 # Change one byte in the middle of the first section's raw data.
-python3 - "$work/signed.exe" "$work/tampered.exe" <<'PY'
-import struct, sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-pe = struct.unpack_from('<I', data, 0x3C)[0]
-sections = pe + 24 + struct.unpack_from('<H', data, pe + 20)[0]
-size, offset = struct.unpack_from('<II', data, sections + 16)
-data[offset + size // 2] ^= 0xFF
-open(sys.argv[2], 'wb').write(data)
-PY
+python3 "$(dirname "$0")/tamper-pe.py" "$work/signed.exe" "$work/tampered.exe"
 
 mv -f "$work/signed.exe" "$out/signed.exe"
 mv -f "$work/tampered.exe" "$out/tampered.exe"

@@ -34,15 +34,7 @@ sign "$accepted" "$work/unsigned.lod" "$work/signed.lod"
 sign "$other" "$work/unsigned.lod" "$work/other-signer.lod"
 
 # Change one byte in the middle of the first section's raw data.
-python3 - "$work/signed.lod" "$work/tampered.lod" <<'PY'
-import struct, sys
-data = bytearray(open(sys.argv[1], 'rb').read())
-pe = struct.unpack_from('<I', data, 0x3C)[0]
-sections = pe + 24 + struct.unpack_from('<H', data, pe + 20)[0]
-size, offset = struct.unpack_from('<II', data, sections + 16)
-data[offset + size // 2] ^= 0xFF
-open(sys.argv[2], 'wb').write(data)
-PY
+python3 "$(dirname "$0")/../../build-aux/tamper-pe.py" "$work/signed.lod" "$work/tampered.lod"
 python3 "$compress" "$work/signed.lod" "$work/signed.lod.z"
 
 cat > "$work/trust.ini" <<INI

@@ -98,6 +98,26 @@ inline ProcessResult RunCollectingOutput(std::wstring commandLine) {
   return result;
 }
 
+// What a debuggee wrote to the debugger output: wide text as it is, narrow
+// text as the engine writes it (UTF-8).
+inline std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
+  std::wstring text;
+  if (info.fUnicode) {
+    std::vector<wchar_t> units(info.nDebugStringLength + 1u, 0);
+    ::ReadProcessMemory(process, info.lpDebugStringData, units.data(), info.nDebugStringLength * sizeof(wchar_t),
+                        nullptr);
+    text.assign(units.data());
+  } else {
+    std::vector<char> bytes(info.nDebugStringLength + 1u, 0);
+    ::ReadProcessMemory(process, info.lpDebugStringData, bytes.data(), info.nDebugStringLength, nullptr);
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), -1, nullptr, 0);
+    std::vector<wchar_t> wide(size_t(units > 0 ? units : 1), 0);
+    if (units > 0) ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), -1, wide.data(), units);
+    text.assign(wide.data());
+  }
+  return text;
+}
+
 // Runs the program as the only debuggee of this thread until it exits.
 inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
   ProcessResult result;
@@ -119,23 +139,9 @@ inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
       case LOAD_DLL_DEBUG_EVENT:
         if (event.u.LoadDll.hFile != nullptr) ::CloseHandle(event.u.LoadDll.hFile);
         break;
-      case OUTPUT_DEBUG_STRING_EVENT: {
-        const OUTPUT_DEBUG_STRING_INFO& info = event.u.DebugString;
-        std::wstring text;
-        if (info.fUnicode) {
-          std::vector<wchar_t> units(info.nDebugStringLength + 1u, 0);
-          ::ReadProcessMemory(process.hProcess, info.lpDebugStringData, units.data(),
-                              info.nDebugStringLength * sizeof(wchar_t), nullptr);
-          text.assign(units.data());
-        } else {
-          std::vector<char> bytes(info.nDebugStringLength + 1u, 0);
-          ::ReadProcessMemory(process.hProcess, info.lpDebugStringData, bytes.data(), info.nDebugStringLength,
-                              nullptr);
-          for (const char* p = bytes.data(); *p != 0; ++p) text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-        }
-        result.debugTexts.push_back(text);
+      case OUTPUT_DEBUG_STRING_EVENT:
+        result.debugTexts.push_back(ReadDebugString(process.hProcess, event.u.DebugString));
         break;
-      }
       case EXCEPTION_DEBUG_EVENT:
         // The loader's initial breakpoint is ours; every other exception is
         // the program's own to handle.

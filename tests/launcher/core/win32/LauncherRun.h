@@ -191,25 +191,6 @@ class LauncherRun {
     mChanged.notify_all();
   }
 
-  static std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info) {
-    std::wstring text;
-    if (info.fUnicode) {
-      std::vector<wchar_t> units(info.nDebugStringLength + 1u, 0);
-      ::ReadProcessMemory(process, info.lpDebugStringData, units.data(), info.nDebugStringLength * sizeof(wchar_t),
-                          nullptr);
-      text.assign(units.data());
-    } else {
-      std::vector<char> bytes(info.nDebugStringLength + 1u, 0);
-      ::ReadProcessMemory(process, info.lpDebugStringData, bytes.data(), info.nDebugStringLength, nullptr);
-      // The engine writes its lines as UTF-8.
-      const int units = ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), -1, nullptr, 0);
-      std::vector<wchar_t> wide(size_t(units > 0 ? units : 1), 0);
-      if (units > 0) ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), -1, wide.data(), units);
-      text.assign(wide.data());
-    }
-    return text;
-  }
-
   std::mutex mLock;
   std::condition_variable mChanged;
   bool mStarted = false;
