@@ -118,6 +118,44 @@ inline std::wstring ReadDebugString(HANDLE process, const OUTPUT_DEBUG_STRING_IN
   return text;
 }
 
+// The debug loop of a process this thread started as its only debuggee:
+// each debugger-output text goes to onText; the loader's breakpoint is
+// ours, every other exception the program's own. Answers the exit code
+// (0xFFFFFFFF when no event came for the time given).
+template <typename OnText>
+inline DWORD DebugUntilExit(const PROCESS_INFORMATION& process, DWORD eventMilliseconds, OnText onText) {
+  DWORD exitCode = 0xFFFFFFFF;
+  for (bool running = true; running;) {
+    DEBUG_EVENT event = {};
+    if (!::WaitForDebugEvent(&event, eventMilliseconds)) break;
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile != nullptr) ::CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile != nullptr) ::CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case OUTPUT_DEBUG_STRING_EVENT:
+        onText(ReadDebugString(process.hProcess, event.u.DebugString));
+        break;
+      case EXCEPTION_DEBUG_EVENT:
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
+          status = DBG_EXCEPTION_NOT_HANDLED;
+        }
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        exitCode = event.u.ExitProcess.dwExitCode;
+        running = false;
+        break;
+      default:
+        break;
+    }
+    ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  return exitCode;
+}
+
 // Runs the program as the only debuggee of this thread until it exits.
 inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
   ProcessResult result;
@@ -128,36 +166,9 @@ inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
                                     nullptr, nullptr, &startup, &process) != FALSE;
   if (!result.started) return result;
   WindowCloser closer(process.dwProcessId);
-  for (bool running = true; running;) {
-    DEBUG_EVENT event = {};
-    if (!::WaitForDebugEvent(&event, 60000)) break;
-    DWORD status = DBG_CONTINUE;
-    switch (event.dwDebugEventCode) {
-      case CREATE_PROCESS_DEBUG_EVENT:
-        if (event.u.CreateProcessInfo.hFile != nullptr) ::CloseHandle(event.u.CreateProcessInfo.hFile);
-        break;
-      case LOAD_DLL_DEBUG_EVENT:
-        if (event.u.LoadDll.hFile != nullptr) ::CloseHandle(event.u.LoadDll.hFile);
-        break;
-      case OUTPUT_DEBUG_STRING_EVENT:
-        result.debugTexts.push_back(ReadDebugString(process.hProcess, event.u.DebugString));
-        break;
-      case EXCEPTION_DEBUG_EVENT:
-        // The loader's initial breakpoint is ours; every other exception is
-        // the program's own to handle.
-        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
-          status = DBG_EXCEPTION_NOT_HANDLED;
-        }
-        break;
-      case EXIT_PROCESS_DEBUG_EVENT:
-        result.exitCode = event.u.ExitProcess.dwExitCode;
-        running = false;
-        break;
-      default:
-        break;
-    }
-    ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
-  }
+  result.exitCode = DebugUntilExit(process, 60000, [&result](std::wstring text) {
+    result.debugTexts.push_back(std::move(text));
+  });
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   return result;

@@ -146,46 +146,18 @@ class LauncherRun {
     }
     mChanged.notify_all();
     if (!started) return;
-    for (bool running = true; running;) {
-      DEBUG_EVENT event = {};
-      if (!::WaitForDebugEvent(&event, 120000)) break;
-      DWORD status = DBG_CONTINUE;
-      switch (event.dwDebugEventCode) {
-        case CREATE_PROCESS_DEBUG_EVENT:
-          if (event.u.CreateProcessInfo.hFile != nullptr) ::CloseHandle(event.u.CreateProcessInfo.hFile);
-          break;
-        case LOAD_DLL_DEBUG_EVENT:
-          if (event.u.LoadDll.hFile != nullptr) ::CloseHandle(event.u.LoadDll.hFile);
-          break;
-        case OUTPUT_DEBUG_STRING_EVENT: {
-          std::wstring text = ReadDebugString(process.hProcess, event.u.DebugString);
-          {
-            std::lock_guard<std::mutex> lock(mLock);
-            mLines.push_back(std::move(text));
-          }
-          mChanged.notify_all();
-          break;
-        }
-        case EXCEPTION_DEBUG_EVENT:
-          if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) {
-            status = DBG_EXCEPTION_NOT_HANDLED;
-          }
-          break;
-        case EXIT_PROCESS_DEBUG_EVENT: {
-          std::lock_guard<std::mutex> lock(mLock);
-          mExitCode = event.u.ExitProcess.dwExitCode;
-          running = false;
-          break;
-        }
-        default:
-          break;
+    const DWORD exitCode = DebugUntilExit(process, 120000, [this](std::wstring text) {
+      {
+        std::lock_guard<std::mutex> lock(mLock);
+        mLines.push_back(std::move(text));
       }
-      ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
-    }
+      mChanged.notify_all();
+    });
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     {
       std::lock_guard<std::mutex> lock(mLock);
+      mExitCode = exitCode;
       mEnded = true;
     }
     mChanged.notify_all();
