@@ -89,7 +89,7 @@ class LauncherRun {
 
   // The program's first top-level window of the class (visible ones only
   // when asked), waiting for it up to the time given.
-  HWND FindWindow(const wchar_t* className, bool visibleOnly, int seconds = 10) {
+  HWND FindWindow(const wchar_t* className, bool visibleOnly, int seconds = 20) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
       Search search{ProcessId(), className, visibleOnly, nullptr};

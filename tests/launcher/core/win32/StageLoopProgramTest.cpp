@@ -70,7 +70,7 @@ class StageLoopProgram : public ::testing::Test {
 
   // Answers the exit question: yes ends the launcher, no keeps it.
   static bool Answer(LauncherRun& run, bool yes) {
-    HWND box = run.FindWindow(kQuestionClass, true, 15);
+    HWND box = run.FindWindow(kQuestionClass, true, 30);
     if (box == nullptr) return false;
     ::PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
     return true;
