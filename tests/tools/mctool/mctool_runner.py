@@ -61,5 +61,14 @@ class Tool:
 
     def run(self, *args):
         command = ([self.wine] if self.wine else []) + [self.exe] + list(args)
-        r = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        try:
+            r = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+        except subprocess.TimeoutExpired:
+            if not self.wine:
+                raise
+            # Under Wine a new process can wait for the Wine server while
+            # other test programs keep it busy: one more try, said aloud.
+            print('note: %s %s did not answer under Wine within 120 s; running it once more'
+                  % (os.path.basename(self.exe), ' '.join(args)), file=sys.stderr)
+            r = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
         return r.returncode, r.stdout.decode('utf-8', 'replace'), r.stderr.decode('utf-8', 'replace')
