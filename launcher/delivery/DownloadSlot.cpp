@@ -65,7 +65,6 @@ _bool DownloadSlot::Poll(_dword now) {
     // A compressed file is written plain; one that does not decompress is
     // not written at all.
     mWriteSucceeded = DecompressBuffer(mBuffer) && WriteWholeFile(mTargetFile, mBuffer.Data(), mBuffer.Size());
-    mWrittenFile = mTargetFile;
     PrintTrace(u"[MC] Save file to %ls, %d", mTargetFile.Str(), mWriteSucceeded ? 1 : 0);
     mTargetFile = u"";
   }

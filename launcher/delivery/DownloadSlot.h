@@ -63,8 +63,7 @@ class DownloadSlot {
   _long Kind() const { return mKind; }
   const NamedByteBuffer& Buffer() const { return mBuffer; }
   _bool IsRunning() const { return mDownload != nullptr; }
-  // The last file written ("" before any), and whether that worked.
-  const String& WrittenFile() const { return mWrittenFile; }
+  // Whether the last file download was written.
   _bool WriteSucceeded() const { return mWriteSucceeded; }
 
  private:
@@ -76,7 +75,6 @@ class DownloadSlot {
   String mTargetFile;
   _long mKind = _SLOT_NONE;
   _dword mStallStart = 0;
-  String mWrittenFile;
   _bool mWriteSucceeded = _false;
 };
 

@@ -55,10 +55,6 @@ class LauncherRun {
     std::lock_guard<std::mutex> lock(mLock);
     return CountLocked(text);
   }
-  std::vector<std::wstring> Lines() {
-    std::lock_guard<std::mutex> lock(mLock);
-    return mLines;
-  }
   // The last lines of the log, for failure messages.
   std::string Tail(size_t lines = 40) {
     std::lock_guard<std::mutex> lock(mLock);
