@@ -64,12 +64,12 @@ std::vector<std::string> DrivesFrom(char first, char last) {
 
 TEST(LoaderDirectoryTest, TheFirstDriveWithMoreRoomThanWantedIsRecorded) {
   TestDirectory dir;
-  const std::u16string profile = dir.Path("profile");
-  const std::u16string own = profile + u"\\orvex\\Game";
+  // The profile form; each case has a profile of its own.
+  const std::u16string own = u"\\orvex\\Game";
   struct Case {
     const char* what;
     std::map<std::string, _qword> free;
-    std::u16string chosen;
+    std::u16string chosen;  // a drive's, or after the profile
     std::vector<std::string> asked;
   } cases[] = {
       {"c: has room", {{"c:", 101}, {"d:", 5000}}, own, {"c:"}},
@@ -77,12 +77,15 @@ TEST(LoaderDirectoryTest, TheFirstDriveWithMoreRoomThanWantedIsRecorded) {
        DrivesFrom('c', 'f')},
       {"no drive has room", {{"c:", 10}, {"z:", 100}}, own, DrivesFrom('c', 'z')},
   };
+  int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    FakeDrives drives(profile, c.free);
-    EXPECT_EQ(std::u16string(ChooseLoaderDirectoryName(u"Game", 100, drives).Str()), c.chosen);
+    const std::string profile = "profile" + std::to_string(++index);
+    const std::u16string chosen = c.chosen == own ? dir.Path(profile) + own : c.chosen;
+    FakeDrives drives(dir.Path(profile), c.free);
+    EXPECT_EQ(std::u16string(ChooseLoaderDirectoryName(u"Game", 100, drives).Str()), chosen);
     EXPECT_EQ(drives.asked, c.asked);
-    EXPECT_EQ(Recorded(dir, "profile/orvex/Game/install.inf"), c.chosen);
+    EXPECT_EQ(Recorded(dir, profile + "/orvex/Game/install.inf"), chosen);
   }
 }
 
