@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/platform/FileSystem.h"
+
 namespace Orvex {
 
 namespace {
@@ -61,6 +63,21 @@ bool IsDefaultPort(const std::u16string& text, const std::u16string& port) {
 }
 
 }  // namespace
+
+_bool LocalLoaderPath(const String& source, String& path) {
+  path = u"";
+  if (!source.StartsWith(u"local:", _false)) return _false;
+  const _char* rest = source.Str() + 6;
+  if (rest[0] == u'/' && rest[1] == u'/') {
+    path = rest + 2;
+  } else if (rest[0] == u'\\') {
+    path = rest + 1;
+    if (rest[1] == u'\\' && (FileExists(rest + 2) || !FileExists(path))) path = rest + 2;
+  } else {
+    return _false;
+  }
+  return _true;
+}
 
 String LoaderHostHeader(const String& url) {
   const std::u16string text = Trimmed(url);

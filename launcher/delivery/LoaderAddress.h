@@ -1,12 +1,20 @@
 #pragma once
 
-// The loader's download address: the host its "Host:" header names, the
-// same address on an alternative host, and the launcher's version in its
-// query.
+// The loader's address: a file on disk ("local:" and a path), or the
+// download address with the host its "Host:" header names, the same
+// address on an alternative host, and the launcher's version in its query.
 
 #include "engine/common/String.h"
+#include "engine/common/Types.h"
 
 namespace Orvex {
+
+// The path of a local source: "local:", in any case, then "//" or a
+// backslash, then the path. After "local:\\\\" the path may begin after
+// the second backslash or at it (a share's "\\\\", a root's "\\"): the
+// reading that names an existing file wins, the shorter path when both or
+// neither do. False for any other address.
+_bool LocalLoaderPath(const String& source, String& path);
 
 // The authority's host as a "Host:" header names it: with the port when the
 // address names one other than its scheme's default ("a.test:8080"); ""

@@ -24,9 +24,6 @@ const _char kLoaderFileName[] = u"tavrine.lod";
 
 namespace {
 
-// "local:\\\\" or "local://" and a path: a loader file already on disk.
-constexpr _dword kLocalPrefixLength = 8;
-
 const _char kTemporarySuffix[] = u".tmp";
 
 _bool EntryExists(StringPtr path) { return FileExists(path) || DirectoryExists(path); }
@@ -103,14 +100,10 @@ _bool LoaderSource::ChooseDirectory(const String& appName, _long sizeMB, _bool u
   return _true;
 }
 
-_bool LoaderSource::IsLocalSource() const {
-  return mSourceURL.StartsWith(u"local:\\\\", _false) || mSourceURL.StartsWith(u"local://", _false);
-}
-
 _bool LoaderSource::Prepare(_dword now) {
   if (mLoaderFile.IsEmpty()) return _false;
-  if (IsLocalSource()) {
-    const String path = mSourceURL.SubString(kLocalPrefixLength);
+  String path;
+  if (LocalLoaderPath(mSourceURL, path)) {
     if (!FileExists(path)) {
       // There is nothing to download from: say so instead.
       PrintTraceAndError(u"[MC] Local loader file is missing: %ls", path.Str());

@@ -49,7 +49,8 @@ class LoaderSource {
   // True when the loader file is ready to load now (a local source that
   // exists, or a copy on disk with the expected digest, decompressed in
   // place when it was compressed); false when a download was started or
-  // there is nothing to load.
+  // there is nothing to load (a local source that is missing sets the
+  // error text).
   _bool Prepare(_dword now);
   // One idle turn while no loader is loaded: true once a downloaded loader
   // with the expected digest has just been written to the loader file. A
@@ -87,7 +88,6 @@ class LoaderSource {
  private:
   enum class DownloadKind { kNone, kLoader, kRevocationList };
 
-  _bool IsLocalSource() const;
   void StartDownload(_dword now);
   void NextMirror(_dword now);
   void StopDownload();

@@ -15,6 +15,30 @@ std::u16string Text(const String& text) { return std::u16string(text.Str(), text
 
 }  // namespace
 
+TEST(LoaderAddressTest, ALocalSourceNamesAPathAfterItsPrefix) {
+  // No such files: the shorter reading.
+  struct Case {
+    const char16_t* source;
+    bool local;
+    const char16_t* path;
+  } cases[] = {
+      {u"local:\\C:\\game\\a.lod", true, u"C:\\game\\a.lod"},
+      {u"local:\\\\C:\\game\\a.lod", true, u"C:\\game\\a.lod"},
+      {u"LOCAL://C:/game/a.lod", true, u"C:/game/a.lod"},
+      {u"Local:\\/srv/game/a.lod", true, u"/srv/game/a.lod"},
+      {u"local:\\", true, u""},
+      {u"local:C:\\game\\a.lod", false, u""},
+      {u"local:/game/a.lod", false, u""},
+      {u"http://cdn.test/local://a.lod", false, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.source, c.source + std::char_traits<char16_t>::length(c.source)));
+    String path = u"before";
+    EXPECT_EQ(LocalLoaderPath(c.source, path), c.local);
+    EXPECT_EQ(Text(path), c.path);
+  }
+}
+
 TEST(LoaderAddressTest, TheHostHeaderIsTheAuthoritysHostWithANonDefaultPort) {
   struct Case {
     const char16_t* url;

@@ -104,15 +104,16 @@ class CurrentDirectoryGuard {
   std::filesystem::path mSaved;
 };
 
-class NoDrives : public LoaderDrives {
- public:
-  String Profile() override { return String(); }
-  _qword FreeMegabytes(const String&) override { return 0; }
-};
-
 // A loader source whose loader file is tavrine.lod in a fresh directory.
 class LoaderDownloadTest : public ::testing::Test {
  protected:
+  // Never asked: the current directory is the loader's.
+  class NoDrives : public LoaderDrives {
+   public:
+    String Profile() override { return String(); }
+    _qword FreeMegabytes(const String&) override { return 0; }
+  };
+
   void UseTestDirectory(LoaderSource& source) {
     _bool chosen = _false;
     {

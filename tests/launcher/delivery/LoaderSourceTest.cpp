@@ -94,7 +94,8 @@ TEST_F(LoaderSourceTest, ACurrentCopyOnDiskIsUsedWithoutDownloadAndACompressedOn
 
 TEST_F(LoaderSourceTest, LocalSourcesNameTheirFileInAnyCaseAndAMissingOneSaysSo) {
   dir.Put("own/game.lod", "local loader");
-  for (const char* prefix : {"local:\\\\", "LOCAL://", "Local:\\\\"}) {
+  // One backslash or two before a full path of the system's form.
+  for (const char* prefix : {"local:\\", "local:\\\\", "LOCAL://", "Local:\\\\"}) {
     SCOPED_TRACE(prefix);
     LoaderSource source;
     UseTestDirectory(source);
