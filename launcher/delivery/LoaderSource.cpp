@@ -105,9 +105,10 @@ _bool LoaderSource::Prepare(_dword now) {
   String path;
   if (LocalLoaderPath(mSourceURL, path)) {
     if (!FileExists(path)) {
-      // There is nothing to download from: say so instead.
+      // Nothing to wait for: the loading screen shows why instead.
       PrintTraceAndError(u"[MC] Local loader file is missing: %ls", path.Str());
       mErrorText = String(u"Loader file is missing: ") + path;
+      mDownloadProgress.Exchange(1.0f);
       return _false;
     }
     mDownloadProgress.Exchange(1.0f);

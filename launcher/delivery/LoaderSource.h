@@ -50,7 +50,7 @@ class LoaderSource {
   // exists, or a copy on disk with the expected digest, decompressed in
   // place when it was compressed); false when a download was started or
   // there is nothing to load (a local source that is missing sets the
-  // error text).
+  // error text and completes the progress, so that the text shows).
   _bool Prepare(_dword now);
   // One idle turn while no loader is loaded: true once a downloaded loader
   // with the expected digest has just been written to the loader file. A

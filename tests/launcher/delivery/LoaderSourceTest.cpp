@@ -111,7 +111,9 @@ TEST_F(LoaderSourceTest, LocalSourcesNameTheirFileInAnyCaseAndAMissingOneSaysSo)
   source.SetSource(String(u"local://") + dir.Path("own/gone.lod").c_str(), u"");
   EXPECT_FALSE(source.Prepare(kStart));
   EXPECT_FALSE(source.IsDownloading());
-  EXPECT_NE(Narrow(source.ErrorText()).find("missing"), std::string::npos) << Narrow(source.ErrorText());
+  // Complete, so that the loading screen shows the text.
+  EXPECT_EQ(source.DownloadProgress(), 1.0f);
+  EXPECT_EQ(Narrow(source.ErrorText()), "Loader file is missing: " + Narrow(String(dir.Path("own/gone.lod").c_str())));
   EXPECT_EQ(log.trace.Count(u"[MC] Local loader file is missing: "), 1u);
 }
 
