@@ -38,12 +38,15 @@ orvex_http_stop() {
 }
 
 # The demo operator site for the launcher's program tests, on 127.0.0.2 with
-# a free port: orvex_demo_site_start exports ORVEX_DEMO_SITE (its address,
-# "http://127.0.0.2:PORT"); orvex_demo_site_stop ends it.
+# a free port and its loader mirrors on 127.0.0.3 and 127.0.0.4 at the same
+# port: orvex_demo_site_start exports ORVEX_DEMO_SITE (its address,
+# "http://127.0.0.2:PORT"); orvex_demo_site_stop ends it. The site serves the
+# sample loader's variants of the Windows test build (ORVEX_WIN_BUILD).
 orvex_demo_site_start() {
   local dir=$ORVEX_HTTP_ROOT/build/test-data/demo-site
   mkdir -p "$dir/files"
   rm -f "$dir/address"
+  orvex_demo_site_loaders "$dir/files"
   python3 "$ORVEX_HTTP_ROOT/tools/demo-site/demo_site.py" --host 127.0.0.2 --port 0 --files "$dir/files" \
     --ready "$dir/address" >/dev/null &
   ORVEX_DEMO_SITE_PID=$!
@@ -62,4 +65,16 @@ orvex_demo_site_stop() {
     ORVEX_DEMO_SITE_PID=
   fi
   return 0
+}
+
+# Copies the sample loader's variants into the site's files directory FILES.
+orvex_demo_site_loaders() {
+  local build=${ORVEX_WIN_BUILD:-build/win}
+  [[ $build = /* ]] || build=$ORVEX_HTTP_ROOT/$build
+  local variants=$build/sample-loader/variants
+  if ! ls "$variants"/*.lod >/dev/null 2>&1; then
+    echo "demo-site: no sample loader variants in $variants; the loader downloads will find no file" >&2
+    return 0
+  fi
+  cp -f "$variants"/*.lod "$variants"/*.lod.z "$1"/
 }

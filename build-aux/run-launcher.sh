@@ -15,6 +15,9 @@ trap '[ -n "$site_pid" ] && kill $site_pid 2>/dev/null; orvex_wine_stop; orvex_d
 orvex_wine_start
 mkdir -p build/run/site-files
 rm -f build/run/screen.png build/run/site.address
+# The sample loader's variants are the site's loader files.
+source build-aux/http-server.sh
+orvex_demo_site_loaders build/run/site-files
 
 # The demo operator site on loopback, and a config.lua whose operator table
 # points the default script at it.

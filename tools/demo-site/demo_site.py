@@ -2,11 +2,14 @@
 """The demo operator site: the pages a game operator's web site offers the
 launcher, served on loopback. Standard library only.
 
-    demo_site.py [--host 127.0.0.2] [--port 8718] [--files DIR] [--ready FILE]
+    demo_site.py [--host 127.0.0.2] [--port 8718] [--mirrors 127.0.0.3,127.0.0.4]
+                 [--files DIR] [--ready FILE]
 
-With --port 0 a free port is taken. Once listening, the site prints
-"demo site ready on http://HOST:PORT" and, with --ready, writes that
-address into FILE.
+With --port 0 a free port is taken. The site also listens on each mirror
+address at the same port (--mirrors "" for none): the loader's alternative
+hosts. Every request knows the address it arrived at. Once listening, the
+site prints "demo site ready on http://HOST:PORT" and, with --ready, writes
+that address into FILE.
 
 Pages (HTML, UTF-8):
     /entry                 the game's entry page, with a login form
@@ -16,8 +19,9 @@ Pages (HTML, UTF-8):
     /logout                logs out (clears the cookie)
     /download?s=CODE       the download centre for a channel code
     /game/play?sid=N       the game page of server N (the quiet prefix /game/),
-    /game2/play?sid=N      with its "param" elements: libmd5, liburl, size and
-                           param1, param2 for the loader
+    /game2/play?sid=N      with its "param" elements: libmd5, liburl, size
+                           (megabytes wanted on disk), param1 "server=N",
+                           param2 "7" and cdnip, the mirror hosts joined by "|"
     /site /forum /charge /faq
                            the operator's other pages
     /serverinfo?sid=N      the server data as JSON (status, user name, current
@@ -25,7 +29,36 @@ Pages (HTML, UTF-8):
     /files/NAME            a file of the --files directory (the loader, the
                            plug-in installer, launcher builds); NAME.md5 gives
                            the MD5 of NAME as 32 hex digits when only NAME exists
+    /loader-log            one line "ADDRESS PATH HOST-HEADER" per request for
+                           a loader file (*.lod, *.lod.z) since the start, in
+                           order of arrival (stalled requests included)
+    /revocation/empty      an empty revocation list
+    /revocation/signed     one entry: the digest of signed.lod, no message
+    /revocation/message    one entry: the digest of signed.lod with the message
+                           "This loader was withdrawn"
     /_ping                 "ok"
+
+The game page's knobs choose the loader delivery of that page load:
+    loader=signed          (default) signed.lod and its MD5
+    loader=unsigned|other-signer|tampered
+                           that variant of the sample loader and its MD5
+    loader=compressed      signed.lod.z; libmd5 is the MD5 of the unpacked
+                           signed.lod
+    loader=truncated       libmd5 of the whole signed.lod, but every host
+                           serves only its first half
+    loader=badmd5          signed.lod with a digest that no host's bytes have
+    stall=main             the main host never answers the loader download
+                           (it holds the connection until the client goes);
+                           the mirrors answer
+An unknown knob value gets a 400 page that names it.
+
+The knobs that act at download time travel in liburl's query, which
+survives the launcher's host replacement and its appended "pv=" piece
+(after "&" or a second "?"):
+    /files/NAME?stall=main /files/NAME?cut=half
+A revocation list is 16 digest bytes (the MD5 digest in its raw byte order,
+which is its four 32-bit words little-endian), a 32-bit little-endian count
+N and N UTF-16LE characters of message, per entry.
 """
 import argparse
 import hashlib
@@ -33,19 +66,73 @@ import html
 import http.server
 import json
 import os
+import re
+import select
 import socketserver
+import struct
 import sys
+import threading
+import time
 import urllib.parse
 
 SERVERS = [(1, "一区 晨曦"), (2, "二区 星河"), (3, "三区 远山")]
-LOADER = "loader.dll"
+# The game page's loader knob: the file that liburl names and the file whose
+# MD5 libmd5 announces (None: a digest that no file has).
+LOADERS = {
+    "signed": ("signed.lod", "signed.lod"),
+    "unsigned": ("unsigned.lod", "unsigned.lod"),
+    "other-signer": ("other-signer.lod", "other-signer.lod"),
+    "tampered": ("tampered.lod", "tampered.lod"),
+    "compressed": ("signed.lod.z", "signed.lod"),
+    "truncated": ("signed.lod", "signed.lod"),
+    "badmd5": ("signed.lod", None),
+}
+STALLS = ("main",)
+REVOKED = "signed.lod"
+WITHDRAWN = "This loader was withdrawn"
+# How long a stalled download is held at most when the client stays.
+STALL_SECONDS = 600
+
+
+def is_loader_file(name):
+    return name.endswith(".lod") or name.endswith(".lod.z")
+
+
+def knobs(query):
+    """The name=value pieces of a query, split at "&" and also at "?", so
+    that a "?pv=..." appended to a query that already had one leaves the
+    earlier values whole."""
+    values = {}
+    for piece in re.split(r"[&?]", query):
+        name, _, value = piece.partition("=")
+        if name:
+            values.setdefault(urllib.parse.unquote(name), urllib.parse.unquote(value))
+    return values
 
 
 class Site:
-    def __init__(self, host, port, files):
+    def __init__(self, host, port, files, mirrors=()):
         self.host = host
         self.port = port
         self.files = files
+        self.mirrors = list(mirrors)
+        self.lock = threading.Lock()
+        self.loader_log = []
+
+    def record_loader_request(self, line):
+        with self.lock:
+            self.loader_log.append(line)
+
+    def loader_lines(self):
+        with self.lock:
+            return list(self.loader_log)
+
+    def file_bytes(self, name):
+        path = self.file_path(name)
+        if path is None:
+            return None
+        with open(path, "rb") as f:
+            return f.read()
 
     @property
     def base(self):
@@ -120,7 +207,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             name = url.path[1:]
             return self.send(200, page("Demo %s" % name, "<p>The operator's %s page.</p>" % name))
         if url.path.startswith("/files/"):
-            return self.file(url.path[len("/files/"):])
+            return self.file(url.path[len("/files/"):], knobs(url.query))
+        if url.path == "/loader-log":
+            return self.send(200, "".join(line + "\n" for line in self.site.loader_lines()), "text/plain")
+        if url.path.startswith("/revocation/"):
+            return self.revocation(url.path[len("/revocation/"):])
         self.send(404, page("Not found", "<p>No such page: %s</p>" % html.escape(url.path)))
 
     def entry(self, query):
@@ -162,13 +253,30 @@ class Handler(http.server.BaseHTTPRequestHandler):
         sid = query.get("sid", ["1"])[0]
         if not sid.isdigit():
             sid = "1"
-        md5 = self.site.file_md5(LOADER) or "0" * 32
+        loader = query.get("loader", ["signed"])[0]
+        stall = query.get("stall", [""])[0]
+        if loader not in LOADERS or (stall and stall not in STALLS):
+            bad = "loader=%s" % loader if loader not in LOADERS else "stall=%s" % stall
+            return self.send(400, page("Bad game page request", "<p>No such knob value: %s</p>" % html.escape(bad)))
+        served, announced = LOADERS[loader]
+        if announced is None:
+            data = self.site.file_bytes(served) or b""
+            md5 = hashlib.md5(b"not these bytes:" + data).hexdigest()
+        else:
+            md5 = self.site.file_md5(announced) or "0" * 32
+        tokens = []
+        if stall:
+            tokens.append("stall=" + stall)
+        if loader == "truncated":
+            tokens.append("cut=half")
+        url = self.site.base + "/files/" + served + ("?" + "&".join(tokens) if tokens else "")
         params = [
             ("libmd5", md5),
-            ("liburl", self.site.base + "/files/" + LOADER),
+            ("liburl", url),
             ("size", "64"),
             ("param1", "server=%s" % sid),
-            ("param2", "user=%s" % (self.user() or "guest")),
+            ("param2", "7"),
+            ("cdnip", "|".join(self.site.mirrors)),
         ]
         elements = "\n".join("<param name=\"%s\" value=\"%s\">" % (html.escape(n), html.escape(v)) for n, v in params)
         body = "<p>Server %s is starting.</p>\n<object id=\"game\">\n%s\n</object>" % (html.escape(sid), elements)
@@ -189,16 +297,53 @@ class Handler(http.server.BaseHTTPRequestHandler):
         }
         self.send(200, json.dumps(reply, ensure_ascii=False), "application/json; charset=utf-8")
 
-    def file(self, name):
-        path = self.site.file_path(name)
-        if path is not None:
-            with open(path, "rb") as f:
-                return self.send(200, f.read(), "application/octet-stream")
+    def local_address(self):
+        return self.connection.getsockname()[0]
+
+    def file(self, name, tokens):
+        address = self.local_address()
+        if is_loader_file(name):
+            self.site.record_loader_request("%s %s %s" % (address, self.path, self.headers.get("Host", "-")))
+        data = self.site.file_bytes(name)
+        if data is not None:
+            if tokens.get("stall") == "main" and address == self.site.host:
+                return self.stall()
+            if tokens.get("cut") == "half":
+                data = data[:len(data) // 2]
+            return self.send(200, data, "application/octet-stream")
         if name.endswith(".md5"):
             digest = self.site.file_md5(name[:-4])
             if digest is not None:
                 return self.send(200, digest, "text/plain")
         self.send(404, page("Not found", "<p>No such file.</p>"))
+
+    def stall(self):
+        """Answers nothing: holds the connection until the client closes it
+        (or STALL_SECONDS pass), reading and dropping whatever it sends."""
+        self.close_connection = True
+        deadline = time.monotonic() + STALL_SECONDS
+        while time.monotonic() < deadline:
+            readable, _, _ = select.select([self.connection], [], [], 1.0)
+            if not readable:
+                continue
+            try:
+                if not self.connection.recv(4096):
+                    return
+            except OSError:
+                return
+
+    def revocation(self, name):
+        message = {"empty": None, "signed": "", "message": WITHDRAWN}
+        if name not in message:
+            return self.send(404, page("Not found", "<p>No such revocation list: %s</p>" % html.escape(name)))
+        body = b""
+        if message[name] is not None:
+            data = self.site.file_bytes(REVOKED)
+            if data is None:
+                return self.send(404, page("Not found", "<p>%s is missing from the files.</p>" % REVOKED))
+            text = message[name].encode("utf-16-le")
+            body = hashlib.md5(data).digest() + struct.pack("<I", len(text) // 2) + text
+        self.send(200, body, "application/octet-stream")
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -206,16 +351,39 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def listen(host, port, mirrors):
+    """The main server and one per mirror address, all at one port. With
+    port 0 the main server's free port is taken; when a mirror address has
+    it in use, everything is tried again with another port."""
+    for _ in range(20):
+        servers = [Server((host, port), Handler)]
+        try:
+            for mirror in mirrors:
+                servers.append(Server((mirror, servers[0].server_address[1]), Handler))
+            return servers
+        except OSError as error:
+            for server in servers:
+                server.server_close()
+            if port != 0:
+                sys.exit("demo site: cannot listen on %s at port %d: %s" % (mirror, port, error))
+    sys.exit("demo site: found no port free on %s and every mirror address" % host)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--host", default="127.0.0.2")
     parser.add_argument("--port", type=int, default=8718)
+    parser.add_argument("--mirrors", default="127.0.0.3,127.0.0.4")
     parser.add_argument("--files", default="")
     parser.add_argument("--ready", default="")
     options = parser.parse_args()
-    Handler.site = Site(options.host, options.port, os.path.abspath(options.files) if options.files else "")
-    server = Server((options.host, options.port), Handler)
+    mirrors = [m.strip() for m in options.mirrors.split(",") if m.strip()]
+    Handler.site = Site(options.host, options.port, os.path.abspath(options.files) if options.files else "", mirrors)
+    servers = listen(options.host, options.port, mirrors)
+    server = servers[0]
     Handler.site.port = server.server_address[1]
+    for mirror in servers[1:]:
+        threading.Thread(target=mirror.serve_forever, daemon=True).start()
     address = Handler.site.base
     if options.ready:
         with open(options.ready, "w") as f:

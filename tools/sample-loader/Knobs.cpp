@@ -52,6 +52,7 @@ Knobs ReadKnobs() {
     knobs.mCallName = pieces[0];
     knobs.mCallArguments.assign(pieces.begin() + 1, pieces.end());
   }
+  knobs.mFramesReport = Environment(L"ORVEX_SAMPLE_FRAMES");
   return knobs;
 }
 

@@ -11,6 +11,9 @@
 //                             0x hexadecimal), that _OrvexMessage consumes
 //   ORVEX_SAMPLE_CALL         name|text|text...: a named call (message 1086)
 //                             sent to the game window at the first render
+//   ORVEX_SAMPLE_FRAMES       file that _OrvexDelete writes the game's frame
+//                             count into: "renders=N seconds=S", S the time
+//                             from the first render to the last
 
 #include <string>
 #include <vector>
@@ -24,6 +27,7 @@ struct Knobs {
   std::vector<unsigned> mConsume;
   std::wstring mCallName;
   std::vector<std::wstring> mCallArguments;
+  std::wstring mFramesReport;
 };
 
 Knobs ReadKnobs();

@@ -3,6 +3,7 @@
 // steered by the environment variables of Knobs.h.
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/common/Variable.h"
@@ -25,6 +26,9 @@ struct Game {
   bool mCallSent = false;
   unsigned mUpdates = 0;
   unsigned mFrames = 0;
+  // Performance counter readings at the first and the latest render.
+  long long mFirstRender = 0;
+  long long mLastRender = 0;
 };
 
 Game& TheGame() {
@@ -56,6 +60,29 @@ void SendNamedCall(HWND window) {
                       unsigned(call.mArguments.Count()), static_cast<long long>(answer), resultText);
 }
 
+long long Now() {
+  LARGE_INTEGER counter;
+  ::QueryPerformanceCounter(&counter);
+  return counter.QuadPart;
+}
+
+// The frame count of ORVEX_SAMPLE_FRAMES, written when the game ends: what a
+// frame-rate measurement of the launcher reads back.
+void WriteFramesReport() {
+  Game& game = TheGame();
+  if (game.mKnobs.mFramesReport.empty()) return;
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  const double seconds = game.mFrames < 2 ? 0.0 : double(game.mLastRender - game.mFirstRender) / double(frequency.QuadPart);
+  std::FILE* file = _wfopen(game.mKnobs.mFramesReport.c_str(), L"wb");
+  if (file == nullptr) {
+    game.mJournal.Write("frames report not written: %s", Quoted(game.mKnobs.mFramesReport.c_str()).c_str());
+    return;
+  }
+  std::fprintf(file, "renders=%u seconds=%.6f\n", game.mFrames, seconds);
+  std::fclose(file);
+}
+
 }  // namespace
 
 }  // namespace SampleLoader
@@ -70,6 +97,7 @@ int __cdecl _OrvexCreate(HWND window, const wchar_t* first, const wchar_t* secon
   game.mCallSent = false;
   game.mUpdates = 0;
   game.mFrames = 0;
+  game.mFirstRender = game.mLastRender = 0;
   game.mJournal.Open(game.mKnobs.mJournal);
   game.mCreated = !game.mKnobs.mFailCreate;
   game.mJournal.Write("_OrvexCreate window=%#llx first=%s second=%s third=%s flag=%d -> %d", Handle(window),
@@ -93,6 +121,8 @@ int __cdecl _OrvexUpdate(HWND window, unsigned elapsed) {
 void __cdecl _OrvexRender(HWND window) {
   Game& game = TheGame();
   game.mJournal.Write("_OrvexRender window=%#llx frame=%u", Handle(window), game.mFrames);
+  game.mLastRender = Now();
+  if (game.mFrames == 0) game.mFirstRender = game.mLastRender;
   PaintPattern(window, game.mFrames++);
   SendNamedCall(window);
 }
@@ -110,6 +140,7 @@ void __cdecl _OrvexDelete(HWND window) {
   Game& game = TheGame();
   game.mJournal.Write("_OrvexDelete window=%#llx updates=%u frames=%u", Handle(window), game.mUpdates,
                       game.mFrames);
+  WriteFramesReport();
   game.mJournal.Open(std::wstring());
   game.mCreated = false;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The demo operator site, started for real on loopback: pages, the login
-cookie, the game page's param elements, the server data and the files.
+cookie, the game page's param elements and loader knobs, the server data,
+the files on the main host and the mirrors, the stalled host, the record of
+loader downloads and the revocation lists.
 
 Run by ctest; with GTEST_OUTPUT=xml:DIR/ it also writes its results in the
 GoogleTest report form, so that the test summary counts them."""
@@ -8,6 +10,8 @@ import hashlib
 import json
 import os
 import re
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -30,8 +34,13 @@ class DemoSiteTest(unittest.TestCase):
     def setUpClass(cls):
         cls.files = tempfile.TemporaryDirectory()
         cls.loader = b"MZ demo loader" + bytes(range(256))
-        with open(os.path.join(cls.files.name, "loader.dll"), "wb") as f:
-            f.write(cls.loader)
+        # Stand-ins for the sample loader's variants: the site only serves bytes.
+        cls.variants = {name: ("MZ %s " % name).encode() + bytes(range(200)) * 3
+                        for name in ("signed.lod", "unsigned.lod", "other-signer.lod", "tampered.lod",
+                                     "signed.lod.z")}
+        for name, data in [("loader.dll", cls.loader)] + list(cls.variants.items()):
+            with open(os.path.join(cls.files.name, name), "wb") as f:
+                f.write(data)
         ready = os.path.join(cls.files.name, "ready")
         cls.process = subprocess.Popen([sys.executable, SITE, "--host", "127.0.0.2", "--port", "0",
                                         "--files", cls.files.name, "--ready", ready], stdout=subprocess.DEVNULL)
@@ -47,8 +56,9 @@ class DemoSiteTest(unittest.TestCase):
         cls.process.wait()
         cls.files.cleanup()
 
-    def get(self, path, cookie=None, follow=True):
-        request = urllib.request.Request(self.base + path)
+    def get(self, path, cookie=None, follow=True, host=None):
+        base = self.base if host is None else self.base.replace("127.0.0.2", host)
+        request = urllib.request.Request(base + path)
         if cookie:
             request.add_header("Cookie", cookie)
         opener = urllib.request.build_opener() if follow else urllib.request.build_opener(NoRedirect)
@@ -83,16 +93,105 @@ class DemoSiteTest(unittest.TestCase):
         self.assertEqual(headers["Location"], self.base + "/game/play?sid=2")
         self.assertEqual(self.get("/servers?play=x", follow=False)[0], 200)
 
+    def params(self, path):
+        status, _, body = self.get(path)
+        self.assertEqual(status, 200, path)
+        return re.findall(r'<param name="([^"]+)" value="([^"]*)">', body.decode("utf-8"))
+
+    def md5(self, name):
+        return hashlib.md5(self.variants[name]).hexdigest()
+
     def test_game_page_carries_the_loader_parameters_in_order(self):
-        body = self.get("/game/play?sid=2", cookie="user=bob")[2].decode("utf-8")
-        params = re.findall(r'<param name="([^"]+)" value="([^"]*)">', body)
-        self.assertEqual([name for name, _ in params], ["libmd5", "liburl", "size", "param1", "param2"])
+        params = self.params("/game/play?sid=2")
+        self.assertEqual([name for name, _ in params], ["libmd5", "liburl", "size", "param1", "param2", "cdnip"])
         values = dict(params)
-        self.assertEqual(values["libmd5"], hashlib.md5(self.loader).hexdigest())
-        self.assertEqual(values["liburl"], self.base + "/files/loader.dll")
+        self.assertEqual(values["libmd5"], self.md5("signed.lod"))
+        self.assertEqual(values["liburl"], self.base + "/files/signed.lod")
+        self.assertEqual(values["size"], "64")
         self.assertEqual(values["param1"], "server=2")
-        self.assertEqual(values["param2"], "user=bob")
+        self.assertEqual(values["param2"], "7")
+        self.assertEqual(values["cdnip"], "127.0.0.3|127.0.0.4")
         self.assertIn("<param", self.get("/game2/play?sid=x")[2].decode("utf-8"))
+
+    def test_loader_knobs_choose_the_file_the_digest_and_what_the_hosts_serve(self):
+        cases = (
+            # knobs, liburl's path, announced digest (None: none of the files'), bytes served
+            ("loader=signed", "/files/signed.lod", "signed.lod", "signed.lod"),
+            ("loader=unsigned", "/files/unsigned.lod", "unsigned.lod", "unsigned.lod"),
+            ("loader=other-signer", "/files/other-signer.lod", "other-signer.lod", "other-signer.lod"),
+            ("loader=tampered", "/files/tampered.lod", "tampered.lod", "tampered.lod"),
+            ("loader=compressed", "/files/signed.lod.z", "signed.lod", "signed.lod.z"),
+            ("loader=truncated", "/files/signed.lod?cut=half", "signed.lod", "half"),
+            ("loader=badmd5", "/files/signed.lod", None, "signed.lod"),
+            ("loader=signed&stall=main", "/files/signed.lod?stall=main", "signed.lod", "signed.lod"),
+        )
+        digests = {hashlib.md5(data).hexdigest() for data in self.variants.values()}
+        for knob, path, announced, served in cases:
+            values = dict(self.params("/game/play?sid=1&" + knob))
+            self.assertEqual(values["liburl"], self.base + path, knob)
+            if announced is None:
+                self.assertNotIn(values["libmd5"], digests, knob)
+            else:
+                self.assertEqual(values["libmd5"], self.md5(announced), knob)
+            expected = self.variants["signed.lod"][:len(self.variants["signed.lod"]) // 2] if served == "half" \
+                else self.variants[served]
+            # Every mirror serves the same, with the launcher's "pv" piece
+            # appended either way.
+            for host in ("127.0.0.3", "127.0.0.4"):
+                for pv in ("&pv=10004" if "?" in path else "?pv=10004", "?pv=10004"):
+                    status, _, body = self.get(path + pv, host=host)
+                    self.assertEqual((status, body), (200, expected), (knob, host, pv))
+
+    def test_bad_knob_values_get_a_page_that_names_them(self):
+        for knob in ("loader=nothing", "stall=mirror"):
+            status, _, body = self.get("/game/play?sid=1&" + knob)
+            self.assertEqual(status, 400, knob)
+            self.assertIn(knob, body.decode("utf-8"))
+
+    def test_the_main_host_stalls_while_the_mirrors_answer_and_the_log_names_each_host(self):
+        port = int(self.base.rsplit(":", 1)[1])
+        path = "/files/signed.lod?stall=main&pv=10004"
+        with socket.create_connection(("127.0.0.2", port)) as stalled:
+            stalled.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.2:%d\r\n\r\n" % (path, port)).encode())
+            stalled.settimeout(1.5)
+            with self.assertRaises(socket.timeout):
+                stalled.recv(1)
+            # The mirror is asked under the main host's name, as the
+            # launcher's connection does.
+            request = urllib.request.Request("http://127.0.0.3:%d%s" % (port, path))
+            request.add_header("Host", "127.0.0.2:%d" % port)
+            with urllib.request.urlopen(request, timeout=10) as reply:
+                self.assertEqual(reply.read(), self.variants["signed.lod"])
+        # Files that are no loader are not recorded.
+        self.get("/files/loader.dll")
+        log = self.get("/loader-log")[2].decode("utf-8").splitlines()
+        self.assertIn("127.0.0.2 %s 127.0.0.2:%d" % (path, port), log)
+        self.assertIn("127.0.0.3 %s 127.0.0.2:%d" % (path, port), log)
+        self.assertLess(log.index("127.0.0.2 %s 127.0.0.2:%d" % (path, port)),
+                        log.index("127.0.0.3 %s 127.0.0.2:%d" % (path, port)))
+        self.assertFalse([line for line in log if "loader.dll" in line])
+
+    def test_revocation_lists(self):
+        def entries(body):
+            out = []
+            while len(body) >= 20:
+                count = struct.unpack_from("<I", body, 16)[0]
+                out.append((body[:16], body[20:20 + 2 * count].decode("utf-16-le")))
+                body = body[20 + 2 * count:]
+            self.assertEqual(body, b"")
+            return out
+
+        digest = hashlib.md5(self.variants["signed.lod"]).digest()
+        for name, expected in (("empty", []), ("signed", [(digest, "")]),
+                               ("message", [(digest, "This loader was withdrawn")])):
+            status, _, body = self.get("/revocation/" + name)
+            self.assertEqual(status, 200, name)
+            self.assertEqual(entries(body), expected, name)
+        # The digest bytes are the four 32-bit words of the MD5 state, each
+        # little-endian.
+        words = struct.unpack("<4I", self.get("/revocation/signed")[2][:16])
+        self.assertEqual("".join(struct.pack("<I", w).hex() for w in words), self.md5("signed.lod"))
+        self.assertEqual(self.get("/revocation/other")[0], 404)
 
     def test_server_data_and_files(self):
         reply = json.loads(self.get("/serverinfo?sid=3", cookie="user=carol")[2].decode("utf-8"))

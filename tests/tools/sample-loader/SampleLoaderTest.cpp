@@ -27,7 +27,7 @@ using MessageFn = int(__cdecl*)(HWND, unsigned, WPARAM, LPARAM);
 using DeleteFn = void(__cdecl*)(HWND);
 
 const wchar_t* const kKnobs[] = {L"ORVEX_SAMPLE_JOURNAL", L"ORVEX_SAMPLE_FAIL_CREATE", L"ORVEX_SAMPLE_READY_AFTER",
-                                 L"ORVEX_SAMPLE_CONSUME", L"ORVEX_SAMPLE_CALL"};
+                                 L"ORVEX_SAMPLE_CONSUME", L"ORVEX_SAMPLE_CALL", L"ORVEX_SAMPLE_FRAMES"};
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -206,6 +206,47 @@ TEST_F(SampleLoaderTest, WithoutAJournalFileNothingIsWritten) {
   mSetup(L"a", L"1");
   mDelete(mWindow);
   EXPECT_EQ(::GetFileAttributesW(mJournal.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The frame count for a frame-rate measurement: rewritten by every game's
+// end, the seconds spanning first to last render; an unwritable file is
+// noted in the journal.
+TEST_F(SampleLoaderTest, TheEndOfAGameWritesItsRendersAndTheirSpan) {
+  const std::wstring report = mJournal + L".frames";
+  ::DeleteFileW(report.c_str());
+  auto read = [&]() {
+    std::ifstream in(std::filesystem::path(report), std::ios::binary);
+    std::string text;
+    std::getline(in, text);
+    return text;
+  };
+  Knob(L"ORVEX_SAMPLE_JOURNAL", mJournal.c_str());
+  Knob(L"ORVEX_SAMPLE_FRAMES", report.c_str());
+  ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(mUpdate(mWindow, 1), 1);
+    mRender(mWindow);
+    if (i == 0) ::Sleep(60);
+  }
+  mDelete(mWindow);
+  unsigned renders = 0;
+  double seconds = -1;
+  ASSERT_EQ(std::sscanf(read().c_str(), "renders=%u seconds=%lf", &renders, &seconds), 2) << read();
+  EXPECT_EQ(renders, 3u);
+  EXPECT_GE(seconds, 0.05);  // at least the pause between the first and the second render
+
+  // A second game without renders replaces the report.
+  ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
+  mDelete(mWindow);
+  EXPECT_EQ(read(), "renders=0 seconds=0.000000");
+
+  Knob(L"ORVEX_SAMPLE_FRAMES", L"C:\\no such folder\\frames.txt");
+  ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
+  mDelete(mWindow);
+  const std::vector<std::string> calls = Calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "frames report not written: \"C:\\\\no such folder\\\\frames.txt\"");
+  ::DeleteFileW(report.c_str());
 }
 
 TEST_F(SampleLoaderTest, RenderPaintsAPatternThatMovesFromFrameToFrame) {

@@ -129,7 +129,7 @@ TEST_F(StageLoopProgram, WebStageGameStageBossKeyAndLogoff) {
   LauncherRun run(L"\"" + Program() + L"\" " + site + L"/game/play?sid=2", folder.wstring());
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForLine(L"[MC] Show web window")) << run.Tail();
-  ASSERT_TRUE(run.WaitForLine(L"[MC] Use remote loader: " + site + L"/files/loader.dll")) << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Use remote loader: " + site + L"/files/signed.lod")) << run.Tail();
   ASSERT_TRUE(run.WaitForLine(L"[MC] Show game window, game stage 2, mc type 0")) << run.Tail();
   HWND main = run.FindWindow(kMainClass, true);
   ASSERT_NE(main, nullptr) << run.Tail();
