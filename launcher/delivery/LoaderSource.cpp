@@ -196,6 +196,14 @@ _bool LoaderSource::PollDownload(_dword now) {
   if (String::Compare(digest, mExpectedMD5, _false) != 0) {
     PrintTrace(u"[MC] Downloaded loader has digest %ls, not %ls: %ls", digest.Str(), mExpectedMD5.Str(),
                mAttemptURL.Str());
+    if (++mBadDownloads > _long(mMirrors.Count())) {
+      // Every host gave other bytes: asking again changes nothing.
+      mErrorText = Refusal(u"Loader download failed, contact", mSupport);
+      mDownloadProgress.Exchange(1.0f);
+      mDownloadBuffer.Release();
+      PrintTraceAndError(u"[MC] No host gave the announced loader: %ls", mSourceURL.Str());
+      return _false;
+    }
     NextMirror(now);
     return _false;
   }
@@ -284,6 +292,7 @@ void LoaderSource::Release() {
   mRevocationProgress.Exchange(0.0f);
   mStallStart = 0;
   mMirrorIndex = 0;
+  mBadDownloads = 0;
   mMirrors.Clear();
   mAttemptURL = u"";
 }

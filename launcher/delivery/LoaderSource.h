@@ -35,6 +35,9 @@ class LoaderSource {
   // The remote address ("local:\\" and a path for a file on disk) and the
   // expected digest text; tabs at both ends of the address go.
   void SetSource(const String& url, const String& expectedMD5);
+  // The support address that ends the download's refusal text (a setting:
+  // release keeps it).
+  void SetSupport(const String& support) { mSupport = support; }
   // The alternative hosts (from the loader parameter "cdnip").
   void SetMirrors(const Array<String>& mirrors);
 
@@ -55,8 +58,10 @@ class LoaderSource {
   // One idle turn while no loader is loaded: true once a downloaded loader
   // with the expected digest has just been written to the loader file. A
   // wait without progress, or bytes with another digest, move the download
-  // to the next host. A loader file in use gets a second name, deleted at
-  // release. A failed write keeps the old file and sets the error text.
+  // to the next host; once every host has given bytes with another digest
+  // the download stops and the error text says so. A loader file in use
+  // gets a second name, deleted at release. A failed write keeps the old
+  // file and sets the error text.
   _bool PollDownload(_dword now);
 
   // After a loader has started: downloads the revocation list from url
@@ -108,6 +113,8 @@ class LoaderSource {
   ProgressCell mRevocationProgress;
   _dword mStallStart = 0;
   _long mMirrorIndex = 0;
+  _long mBadDownloads = 0;  // downloads in a row whose bytes had another digest
+  String mSupport;
   Array<String> mMirrors;
   String mAttemptURL;
 };

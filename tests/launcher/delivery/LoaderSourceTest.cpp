@@ -225,6 +225,31 @@ TEST_F(LoaderSourceTest, BytesWithAnotherDigestMoveTheDownloadToTheNextMirror) {
   EXPECT_EQ(log.requests[1].host, "127.0.0.1:" + std::to_string(HttpPort()));
 }
 
+// When every host has given bytes with another digest, the download stops
+// and the loading screen's text says so; nothing is written.
+TEST_F(LoaderSourceTest, BytesWithAnotherDigestFromEveryHostStopTheDownload) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::string id = UniqueId("wrong");
+  LogCapture capture;
+  LoaderSource source;
+  source.SetSupport(u"help@example.test");
+  UseTestDirectory(source);
+  dir.Put("tavrine.lod", "the old loader");
+  source.SetSource(Wide(FileUrl(id, 30000, 17)), u"0123456789abcdef0123456789abcdef");
+  source.SetMirrors(Hosts({"127.0.0.2"}));
+  ASSERT_FALSE(source.Prepare(kStart));
+  EXPECT_FALSE(PollUntilWritten(source, kStart));
+  EXPECT_FALSE(source.IsDownloading());
+  EXPECT_EQ(capture.trace.Count(u"[MC] Downloaded loader has digest "), 2u);
+  EXPECT_EQ(Narrow(source.ErrorText()), "Loader download failed, contact help@example.test");
+  EXPECT_EQ(source.DownloadProgress(), 1.0f);
+  EXPECT_EQ(dir.Get("tavrine.lod"), "the old loader");
+  EXPECT_EQ(ReadServerLog(id, 2).requests.size(), 2u);
+  // Later turns ask no host again.
+  EXPECT_FALSE(source.PollDownload(kStart + 60000));
+  EXPECT_FALSE(source.IsDownloading());
+}
+
 TEST_F(LoaderSourceTest, ALoaderFileThatCannotBeReplacedGetsASecondNameThatReleaseDeletes) {
   ORVEX_REQUIRE_HTTP_SERVER();
   const std::string loader = AsText(Expected(25000, 15));
