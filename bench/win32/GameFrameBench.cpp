@@ -4,8 +4,10 @@
 // puts the loader file where the launcher keeps it for that application
 // name, starts the command line under a debugger that reads its log lines,
 // prints "page_to_frame_ms=N" (from the game page's arrival, "[MC] Found
-// game url", to the game's first frame, "[MC] First game frame"), lets the
-// game run for the seconds given and ends the launcher.
+// game url", to the game's first frame, "[MC] First game frame") and
+// "game_size=WxH" (the game window's client area), lets the game run for the
+// seconds given, then closes the main window and answers the exit question,
+// so that the launcher unloads the game as a player's exit would.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +16,9 @@
 #include <string>
 
 namespace {
+
+const wchar_t kMainClass[] = L"Orvex Main Window";
+const wchar_t kQuestionClass[] = L"#32770";
 
 int Fail(const char* why) {
   std::printf("error %s\n", why);
@@ -59,6 +64,48 @@ std::wstring ReadDebugText(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info)
   return std::wstring(narrow.begin(), narrow.begin() + got);
 }
 
+struct Search {
+  DWORD processId;
+  const wchar_t* className;
+  HWND found;
+};
+
+BOOL CALLBACK Match(HWND window, LPARAM data) {
+  Search& search = *reinterpret_cast<Search*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner != search.processId || !::IsWindowVisible(window)) return TRUE;
+  wchar_t kind[64] = {};
+  ::GetClassNameW(window, kind, 64);
+  if (std::wcscmp(kind, search.className) != 0) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+HWND FindShown(DWORD processId, const wchar_t* className) {
+  Search search{processId, className, nullptr};
+  ::EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+BOOL CALLBACK MatchChild(HWND window, LPARAM data) {
+  wchar_t kind[64] = {};
+  ::GetClassNameW(window, kind, 64);
+  if (std::wcscmp(kind, kMainClass) != 0) return TRUE;
+  *reinterpret_cast<HWND*>(data) = window;
+  return FALSE;
+}
+
+void PrintGameSize(DWORD processId) {
+  HWND main = FindShown(processId, kMainClass);
+  HWND game = nullptr;
+  if (main != nullptr) ::EnumChildWindows(main, MatchChild, reinterpret_cast<LPARAM>(&game));
+  RECT client = {0, 0, 0, 0};
+  if (game != nullptr) ::GetClientRect(game, &client);
+  std::printf("game_size=%ldx%ld\n", long(client.right), long(client.bottom));
+  std::fflush(stdout);
+}
+
 int Run(int seconds, std::wstring commandLine) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -68,18 +115,19 @@ int Run(int seconds, std::wstring commandLine) {
     return Fail("the launcher did not start");
   }
   const double start = Now();
+  // ORVEX_BENCH_ECHO set: every log line too, for finding out why a run fails.
+  const bool echo = ::GetEnvironmentVariableW(L"ORVEX_BENCH_ECHO", nullptr, 0) != 0;
   double page = -1, frame = -1;
   bool exited = false;
-  while (!exited) {
-    const double now = Now();
-    if (frame >= 0 && now - frame > seconds * 1000.0) break;
-    if (frame < 0 && now - start > 120000.0) break;
+  // Under the debugger until the first frame; the game then runs free.
+  while (!exited && frame < 0 && Now() - start < 120000.0) {
     DEBUG_EVENT event;
     if (!::WaitForDebugEvent(&event, 100)) continue;
     DWORD status = DBG_CONTINUE;
     switch (event.dwDebugEventCode) {
       case OUTPUT_DEBUG_STRING_EVENT: {
         const std::wstring line = ReadDebugText(process.hProcess, event.u.DebugString);
+        if (echo) std::printf("log %ls\n", line.c_str());
         if (page < 0 && line.find(L"[MC] Found game url") != std::wstring::npos) page = Now();
         if (frame < 0 && line.find(L"[MC] First game frame") != std::wstring::npos) frame = Now();
         break;
@@ -101,8 +149,24 @@ int Run(int seconds, std::wstring commandLine) {
     }
     ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
   }
+  if (!exited) {
+    ::DebugSetProcessKillOnExit(FALSE);
+    ::DebugActiveProcessStop(process.dwProcessId);
+  }
+  if (!exited && frame >= 0) {
+    ::Sleep(DWORD(seconds) * 1000);
+    PrintGameSize(process.dwProcessId);
+    if (HWND main = FindShown(process.dwProcessId, kMainClass)) ::PostMessageW(main, WM_CLOSE, 0, 0);
+    for (int waited = 0; waited < 30000; waited += 100) {
+      if (HWND box = FindShown(process.dwProcessId, kQuestionClass)) {
+        ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+        break;
+      }
+      if (::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) break;
+    }
+    exited = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+  }
   if (!exited) ::TerminateProcess(process.hProcess, 0);
-  ::DebugActiveProcessStop(process.dwProcessId);
   ::WaitForSingleObject(process.hProcess, 10000);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
@@ -118,10 +182,9 @@ int Run(int seconds, std::wstring commandLine) {
 int wmain(int argc, wchar_t** argv) {
   if (argc < 5) return Fail("usage: orvex_game_frame_bench <seconds> <loader file> <app name> <program> [args]");
   if (!PlaceLoader(argv[2], argv[3])) return Fail("the loader file could not be placed");
-  std::wstring commandLine;
-  for (int i = 4; i < argc; ++i) {
-    if (i > 4) commandLine += L' ';
-    commandLine += std::wstring(L"\"") + argv[i] + L"\"";
-  }
+  // The program quoted; its arguments as they are (the launcher reads its
+  // start address from the raw command line).
+  std::wstring commandLine = std::wstring(L"\"") + argv[4] + L"\"";
+  for (int i = 5; i < argc; ++i) commandLine += std::wstring(L" ") + argv[i];
   return Run(_wtoi(argv[1]), commandLine);
 }
