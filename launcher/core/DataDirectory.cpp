@@ -4,25 +4,18 @@
 #include "engine/common/Print.h"
 #include "engine/common/StringFormatter.h"
 #include "engine/platform/Directory.h"
-#include "engine/platform/File.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/ProcessInfo.h"
-#include "engine/platform/WholeFile.h"
 #include "engine/platform/WorkingDirectory.h"
 
 namespace Orvex {
 
 namespace {
 
-const _char kInstallInfo[] = u"\\install.inf";
 const _char kData[] = u"data";
 
 // A path of the system's limits: longer texts name no directory.
 const _dword kMaxPathUnits = kPathUnits - 1;
-
-String InstallInfoFile(StringPtr profile, StringPtr appName) {
-  return InstallDirectory(profile, appName) + kInstallInfo;
-}
 
 // The migration of an old layout leaves system and program folders alone.
 _bool MayMigrateFrom(const String& currentDirectory) {
@@ -30,32 +23,6 @@ _bool MayMigrateFrom(const String& currentDirectory) {
 }
 
 }  // namespace
-
-String InstallDirectory(StringPtr profile, StringPtr appName) {
-  String directory(profile);
-  directory += u"\\orvex\\";
-  directory += appName.Str();
-  return directory;
-}
-
-_bool ReadInstallInfo(StringPtr file, String& directory) {
-  directory = u"";
-  File info;
-  if (!info.OpenForRead(file)) return _false;
-  const _qword size = info.Size();
-  if (size == 0 || size % 2 != 0 || size > kMaxPathUnits * sizeof(_char)) return _false;
-  _char text[kPathUnits] = {};
-  if (!info.Read(text, _dword(size))) return _false;
-  const _dword units = _dword(size / 2);
-  // A NUL would cut the text short and name some other directory.
-  if (TextLength(text) != units || !IsAbsolutePath(text)) return _false;
-  directory = text;
-  return _true;
-}
-
-_bool WriteInstallInfo(StringPtr file, StringPtr directory) {
-  return WriteWholeFile(file, directory.Str(), directory.Length() * _dword(sizeof(_char)));
-}
 
 String ChooseDataDirectory(StringPtr appName, StringPtr profile, StringPtr currentDirectory) {
   String chosen = InstallDirectory(profile, appName);

@@ -3,22 +3,13 @@
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
+#include "launcher/delivery/InstallInfo.h"
 
 namespace Orvex {
 
 // The launcher's data directory, where mc.cfg, mcconfig.ini, downloads and
-// logs live. install.inf in the install directory records where it is.
-
-// "%ls\\orvex\\%ls" of the profile directory and the application name.
-String InstallDirectory(StringPtr profile, StringPtr appName);
-
-// The directory named by an install.inf: UTF-16LE text without byte-order
-// mark and terminator. False (and "") when the file cannot be read or its
-// text is not a plain absolute path (odd length, NUL units, a relative or
-// too long path). The text is only ever used as a directory name.
-_bool ReadInstallInfo(StringPtr file, String& directory);
-// Writes directory into file in that form (creating its directories).
-_bool WriteInstallInfo(StringPtr file, StringPtr directory);
+// logs live. install.inf in the install directory records where it is
+// (launcher/delivery/InstallInfo.h).
 
 // The data directory when the current directory is not used: the install
 // directory, or the existing directory that its install.inf names; a "data"

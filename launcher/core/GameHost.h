@@ -6,6 +6,7 @@
 // game window, and nothing is forwarded.
 
 #include "engine/common/Types.h"
+#include "launcher/delivery/GameParameters.h"
 
 namespace Orvex {
 
@@ -17,6 +18,9 @@ class GameHost {
 
   // A loader is loaded into the game window.
   virtual _bool IsLoaded() const = 0;
+  // The game page's parameters were read: the page's loader as the source,
+  // the loader directory, the page's loader parameters.
+  virtual void PrepareGamePage(const GameParameters& found) = 0;
   // The loader stage's preparation: the script's local loader file as the
   // source, the loader directory, the script's loader parameters.
   virtual void PrepareLoaderStage() = 0;

@@ -18,6 +18,7 @@
 #include "launcher/core/win32/ErrorBox.h"
 #include "launcher/core/win32/FrameMessages.h"
 #include "launcher/core/win32/LauncherActions.h"
+#include "launcher/core/win32/LoaderGameHost.h"
 #include "launcher/core/win32/LauncherCommands.h"
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
@@ -99,6 +100,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   MainWindow::Get().mCommandHandler = OnLauncherCommand;
   InstallPageLocationSwitcher();
   InstallLauncherActions();
+  InstallLoaderGameHost();
 
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in

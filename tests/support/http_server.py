@@ -18,6 +18,10 @@ disturb each other. Standard library only.
                                        <User-Agent>\t<X-Test>\t<stall>\t<path>" ("-"
                                        for a missing header)
     GET /_ping                         "ok"
+    PUT /blob/<name>                   keeps the request body as <name>
+                                       (letters, digits, "-", "_", ".")
+    GET /blob/<name>?<options>         that body, with the options below
+                                       as for generated data
     GET /page/<name>?<options>         the page tests/support/pages/<name> as
                                        text/html, with "{{PORT}}" replaced by
                                        the server's port, "{{ID}}" by the id
@@ -58,14 +62,15 @@ Options (all optional):
                           the first answer of this id whose body holds it
                           (once per id, whatever `times` says)
 
-The server listens on 127.0.0.1 and 127.0.0.2 with the same port, so a test
-can redirect to a different host on loopback.
+The server listens on 127.0.0.1, 127.0.0.2 and 127.0.0.3 with the same
+port, so a test can redirect to a different host on loopback.
 """
 
 import argparse
 import json
 import os
 import random
+import re
 import select
 import signal
 import socket
@@ -90,8 +95,12 @@ def mt19937_state(seed):
     return (3, tuple(mt) + (624,), None)
 
 
+BLOB_NAME = re.compile(r"^[A-Za-z0-9_.-]{1,120}$")
+
+
 class DataFiles:
-    """Generated files, made once in the data directory."""
+    """Generated files, made once in the data directory, and the files that
+    tests put."""
 
     def __init__(self, folder):
         self.folder = folder
@@ -113,6 +122,21 @@ class DataFiles:
                         left -= n
                 os.replace(tmp, path)
         return path
+
+    def put_blob(self, name, body):
+        folder = os.path.join(self.folder, "blobs")
+        os.makedirs(folder, exist_ok=True)
+        tmp = os.path.join(folder, name + ".part")
+        with open(tmp, "wb") as out:
+            out.write(body)
+        os.replace(tmp, os.path.join(folder, name))
+
+    def blob_path(self, name):
+        """The stored file, or None."""
+        if not BLOB_NAME.match(name) or name.endswith(".part"):
+            return None
+        path = os.path.join(self.folder, "blobs", name)
+        return path if os.path.isfile(path) else None
 
 
 class Ledger:
@@ -264,6 +288,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_small(200, body, [("Cache-Control", "no-store")])
             elif url.path.startswith("/gen/"):
                 self.serve_generated(url, query)
+            elif url.path.startswith("/blob/"):
+                self.serve_blob(url, query)
             elif url.path.startswith("/page/"):
                 self.serve_page(url, query)
             else:
@@ -284,6 +310,26 @@ class Handler(BaseHTTPRequestHandler):
                     "status": self.status,
                 })
 
+    def do_PUT(self):
+        url = urlsplit(self.path)
+        name = url.path[len("/blob/"):] if url.path.startswith("/blob/") else ""
+        self.key = ""
+        self.status = 0
+        length = int(self.headers.get("Content-Length", "0"))
+        body = self.rfile.read(length) if length > 0 else b""
+        if not BLOB_NAME.match(name):
+            self.send_small(400, ERROR_BODY)
+            return
+        self.server.files.put_blob(name, body)
+        self.send_small(200, b"stored\n")
+
+    def serve_blob(self, url, query):
+        path = self.server.files.blob_path(url.path[len("/blob/"):])
+        if path is None:
+            self.send_small(404, ERROR_BODY)
+            return
+        self.serve_file(url, query, path, os.path.getsize(path))
+
     def serve_generated(self, url, query):
         parts = url.path.split("/")
         try:
@@ -291,6 +337,10 @@ class Handler(BaseHTTPRequestHandler):
         except (IndexError, ValueError):
             self.send_small(404, ERROR_BODY)
             return
+        self.serve_file(url, query, None, size, seed)
+
+    def serve_file(self, url, query, path, size, seed=0):
+        """A file with the faults of the query; path None: generated data."""
         faulty = self.server.ledger.take_fault(self.key, int(query.get("times", "-1")))
 
         if faulty and "redirect" in query and self.ordinal >= int(query.get("redirect_from", "1")):
@@ -343,7 +393,8 @@ class Handler(BaseHTTPRequestHandler):
                 self.send(b"0\r\n\r\n")
             return
 
-        path = self.server.files.path(size, seed)
+        if path is None:
+            path = self.server.files.path(size, seed)
         with open(path, "rb") as data:
             if not plan and not chunked:
                 self.send_file(data, first, count)
@@ -493,7 +544,7 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file", help="write the port here once listening")
     parser.add_argument("--data-dir", required=True, help="where generated files go")
-    parser.add_argument("--hosts", default="127.0.0.1,127.0.0.2")
+    parser.add_argument("--hosts", default="127.0.0.1,127.0.0.2,127.0.0.3")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args()
 

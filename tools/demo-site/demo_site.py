@@ -21,14 +21,17 @@ Pages (HTML, UTF-8):
     /game/play?sid=N       the game page of server N (the quiet prefix /game/),
     /game2/play?sid=N      with its "param" elements: libmd5, liburl, size
                            (megabytes wanted on disk), param1 "server=N",
-                           param2 "7" and cdnip, the mirror hosts joined by "|"
+                           param2 "7" and param3 "cdnip=" with the mirror hosts
+                           joined by "|" (the loader's alternative hosts)
     /site /forum /charge /faq
                            the operator's other pages
     /serverinfo?sid=N      the server data as JSON (status, user name, current
                            server, log-off and IM addresses, server list)
     /files/NAME            a file of the --files directory (the loader, the
                            plug-in installer, launcher builds); NAME.md5 gives
-                           the MD5 of NAME as 32 hex digits when only NAME exists
+                           the MD5 of NAME in the launcher's digest text (the
+                           digest bytes reversed, 32 hex digits) when only NAME
+                           exists; libmd5 has the same form
     /loader-log            one line "ADDRESS PATH HOST-HEADER" per request for
                            a loader file (*.lod, *.lod.z) since the start, in
                            order of arrival (stalled requests included)
@@ -143,7 +146,7 @@ class Site:
         if path is None:
             return None
         with open(path, "rb") as f:
-            return hashlib.md5(f.read()).hexdigest()
+            return digest_text(f.read())
 
     def file_path(self, name):
         """A plain file name inside the files directory, or None."""
@@ -151,6 +154,12 @@ class Site:
             return None
         path = os.path.join(self.files, name)
         return path if os.path.isfile(path) else None
+
+
+def digest_text(data):
+    """The launcher's digest text of the bytes: the MD5 digest bytes in
+    reverse order as 32 lower-case hexadecimal digits."""
+    return hashlib.md5(data).digest()[::-1].hex()
 
 
 def page(title, body):
@@ -261,7 +270,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         served, announced = LOADERS[loader]
         if announced is None:
             data = self.site.file_bytes(served) or b""
-            md5 = hashlib.md5(b"not these bytes:" + data).hexdigest()
+            md5 = digest_text(b"not these bytes:" + data)
         else:
             md5 = self.site.file_md5(announced) or "0" * 32
         tokens = []
@@ -276,7 +285,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ("size", "64"),
             ("param1", "server=%s" % sid),
             ("param2", "7"),
-            ("cdnip", "|".join(self.site.mirrors)),
+            ("param3", "cdnip=" + "|".join(self.site.mirrors)),
         ]
         elements = "\n".join("<param name=\"%s\" value=\"%s\">" % (html.escape(n), html.escape(v)) for n, v in params)
         body = "<p>Server %s is starting.</p>\n<object id=\"game\">\n%s\n</object>" % (html.escape(sid), elements)

@@ -1,29 +1,12 @@
 #include "ui/controls/SkinImage.h"
 
-#include <cstring>
-
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/ProgramResource.h"
 #include "engine/platform/win32/ComPtr.h"
+#include "ui/controls/ResourceStream.h"
 #include "ui/controls/SkinImagePreload.h"
 
 namespace Orvex {
-
-namespace {
-
-// The resource bytes in a movable memory block that the stream frees.
-ComPtr<IStream> StreamOver(const NamedByteBuffer& bytes) {
-  ComPtr<IStream> stream;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.Size());
-  if (block == nullptr) return stream;
-  void* target = ::GlobalLock(block);
-  if (target != nullptr) std::memcpy(target, bytes.Data(), bytes.Size());
-  ::GlobalUnlock(block);
-  if (target == nullptr || FAILED(::CreateStreamOnHGlobal(block, TRUE, stream.Put()))) ::GlobalFree(block);
-  return stream;
-}
-
-}  // namespace
 
 SkinImage LoadSkinImage(StringPtr name) {
   SkinImage image;

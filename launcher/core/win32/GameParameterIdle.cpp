@@ -4,7 +4,7 @@
 
 #include "engine/common/Print.h"
 #include "engine/platform/Clock.h"
-#include "engine/platform/FileSystem.h"
+#include "launcher/core/GameHost.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/ServerDataFlow.h"
@@ -56,11 +56,7 @@ _bool ReadGameParametersIdle(_dword) {
   loop.mGameStage = 2;
   StartGameDownloads(source.URL());
   // The loader comes from the page unless the script named a file of its own.
-  if (!FileExists(state.mLoaderPath)) {
-    PrintTrace(u"[MC] Use remote loader: %ls, %ls", found.mLoaderURL.Str(), found.mLoaderMD5.Str());
-  } else {
-    PrintTrace(u"[MC] Use local loader: %ls", state.mLoaderPath.Str());
-  }
+  if (GameHost* host = InstalledGameHost()) host->PrepareGamePage(found);
   loop.mGameParameters = std::move(found);
   loop.mGamePage = page;
   ::PostQuitMessage(0);

@@ -99,18 +99,19 @@ class DemoSiteTest(unittest.TestCase):
         return re.findall(r'<param name="([^"]+)" value="([^"]*)">', body.decode("utf-8"))
 
     def md5(self, name):
-        return hashlib.md5(self.variants[name]).hexdigest()
+        # The launcher's digest text: the digest bytes in reverse order.
+        return hashlib.md5(self.variants[name]).digest()[::-1].hex()
 
     def test_game_page_carries_the_loader_parameters_in_order(self):
         params = self.params("/game/play?sid=2")
-        self.assertEqual([name for name, _ in params], ["libmd5", "liburl", "size", "param1", "param2", "cdnip"])
+        self.assertEqual([name for name, _ in params], ["libmd5", "liburl", "size", "param1", "param2", "param3"])
         values = dict(params)
         self.assertEqual(values["libmd5"], self.md5("signed.lod"))
         self.assertEqual(values["liburl"], self.base + "/files/signed.lod")
         self.assertEqual(values["size"], "64")
         self.assertEqual(values["param1"], "server=2")
         self.assertEqual(values["param2"], "7")
-        self.assertEqual(values["cdnip"], "127.0.0.3|127.0.0.4")
+        self.assertEqual(values["param3"], "cdnip=127.0.0.3|127.0.0.4")
         self.assertIn("<param", self.get("/game2/play?sid=x")[2].decode("utf-8"))
 
     def test_loader_knobs_choose_the_file_the_digest_and_what_the_hosts_serve(self):
@@ -125,7 +126,7 @@ class DemoSiteTest(unittest.TestCase):
             ("loader=badmd5", "/files/signed.lod", None, "signed.lod"),
             ("loader=signed&stall=main", "/files/signed.lod?stall=main", "signed.lod", "signed.lod"),
         )
-        digests = {hashlib.md5(data).hexdigest() for data in self.variants.values()}
+        digests = {hashlib.md5(data).digest()[::-1].hex() for data in self.variants.values()}
         for knob, path, announced, served in cases:
             values = dict(self.params("/game/play?sid=1&" + knob))
             self.assertEqual(values["liburl"], self.base + path, knob)
@@ -187,10 +188,10 @@ class DemoSiteTest(unittest.TestCase):
             status, _, body = self.get("/revocation/" + name)
             self.assertEqual(status, 200, name)
             self.assertEqual(entries(body), expected, name)
-        # The digest bytes are the four 32-bit words of the MD5 state, each
-        # little-endian.
+        # The digest bytes are the four 32-bit words A, B, C, D of the MD5
+        # state, each little-endian; the digest text writes D, C, B, A.
         words = struct.unpack("<4I", self.get("/revocation/signed")[2][:16])
-        self.assertEqual("".join(struct.pack("<I", w).hex() for w in words), self.md5("signed.lod"))
+        self.assertEqual("".join("%08x" % w for w in reversed(words)), self.md5("signed.lod"))
         self.assertEqual(self.get("/revocation/other")[0], 404)
 
     def test_server_data_and_files(self):
@@ -200,7 +201,7 @@ class DemoSiteTest(unittest.TestCase):
         self.assertEqual(reply["server_name"], "三区 远山")
         self.assertEqual(len(reply["list"]), 3)
         self.assertEqual(self.get("/files/loader.dll")[2], self.loader)
-        self.assertEqual(self.get("/files/loader.dll.md5")[2].decode(), hashlib.md5(self.loader).hexdigest())
+        self.assertEqual(self.get("/files/loader.dll.md5")[2].decode(), hashlib.md5(self.loader).digest()[::-1].hex())
         for bad in ("/files/../demo_site.py", "/files/.ready", "/files/missing.dll", "/files/missing.dll.md5"):
             self.assertEqual(self.get(bad)[0], 404, bad)
 

@@ -34,6 +34,7 @@ namespace Orvex::Testing {
 class RecordingGameHost : public GameHost {
  public:
   _bool IsLoaded() const override { return mLoaded; }
+  void PrepareGamePage(const GameParameters&) override { mCalls.push_back("prepare page"); }
   void PrepareLoaderStage() override { mCalls.push_back("prepare stage"); }
   void PrepareAndLoad() override {
     mCalls.push_back("prepare and load");
