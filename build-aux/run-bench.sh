@@ -44,4 +44,11 @@ if [ -f "$WIN_BUILD/orvex_start_bench.exe" ] && [ -f "$WIN_BUILD/micro-client.ex
   echo "== launcher start-up (Wine)"
   python3 bench/win32/launcher_start_bench.py "$WIN_BUILD" 5 || fail=1
 fi
+# The loader host's frame rate against a bare loop, and the game page's time
+# to the first game frame.
+if [ -f "$WIN_BUILD/orvex_game_frame_bench.exe" ] && [ -f "$WIN_BUILD/orvex_loader_bare_loop.exe" ] &&
+   [ -f "$WIN_BUILD/micro-client.exe" ]; then
+  echo "== loader host (Wine)"
+  python3 bench/win32/loader_host_bench.py "$WIN_BUILD" 8 || fail=1
+fi
 exit $fail

@@ -231,8 +231,15 @@ TEST_F(GameDeliveryProgram, TypicalRunDrivesTheSampleLoaderThroughItsExports) {
   }
   EXPECT_TRUE(reached) << run.Tail();
   // The sample loader paints its bands into the game window.
-  const Picture frame = Capture(main);
+  ::Sleep(300);
+  const Picture frame = Capture(game);
   SaveScreenshot(frame, "game-frame.png");
+  size_t banded = 0;
+  for (_dword pixel : frame.mPixels) {
+    const _dword rgb = pixel & 0xFFFFFF;  // 0xRRGGBB as the bitmap stores it
+    banded += rgb == 0x1f4e79 || rgb == 0x2e75b6 || rgb == 0x9dc3e6 || rgb == 0xf4b183 ? 1 : 0;
+  }
+  EXPECT_GT(banded, frame.mPixels.size() / 2) << "the game frame is not the sample loader's";
   Finish(run);
 
   const std::vector<std::string> lines = Lines(journal);
