@@ -9,20 +9,6 @@
 
 namespace Orvex {
 
-namespace {
-
-// "<text> <support>"; without a support address the text alone.
-String WithSupport(const _char* text, const LoaderTrust& trust) {
-  String message(text);
-  if (!trust.mSupport.IsEmpty()) {
-    message += u' ';
-    message += trust.mSupport;
-  }
-  return message;
-}
-
-}  // namespace
-
 String LoaderMarkerName(_handle module) {
   return StringFormatter::Format(u"[OrvexLoader-%llx]",
                                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(module)));
@@ -79,7 +65,7 @@ _bool LoaderHost::Load(_dword now) {
   if (mModule->Create(window) == 0) {
     // The game does not exist: nothing more is called on it.
     PrintTrace(u"[MC] Loader did not create the game: %ls", file.Str());
-    mSource.SetErrorText(WithSupport(u"Game did not start, contact", mTrust));
+    mSource.SetErrorText(RefusalText(u"Game did not start, contact", mTrust.mSupport));
     DropModule();
     return _false;
   }

@@ -16,6 +16,7 @@
 #include "engine/platform/WorkingDirectory.h"
 #include "engine/storage/Compression.h"
 #include "launcher/delivery/LoaderAddress.h"
+#include "launcher/delivery/LoaderTrust.h"
 #include "launcher/delivery/RevocationList.h"
 
 namespace Orvex {
@@ -60,16 +61,6 @@ void DecompressInPlace(const String& path) {
     return;
   }
   PrintTrace(u"[MC] Loader file decompressed: %ls", path.Str());
-}
-
-// "<text> <support>"; without a support address the text alone.
-String Refusal(const _char* text, const String& support) {
-  String refusal(text);
-  if (!support.IsEmpty()) {
-    refusal += u' ';
-    refusal += support;
-  }
-  return refusal;
 }
 
 }  // namespace
@@ -198,7 +189,7 @@ _bool LoaderSource::PollDownload(_dword now) {
                mAttemptURL.Str());
     if (++mBadDownloads > _long(mMirrors.Count())) {
       // Every host gave other bytes: asking again changes nothing.
-      mErrorText = Refusal(u"Loader download failed, contact", mSupport);
+      mErrorText = RefusalText(u"Loader download failed, contact", mSupport);
       mDownloadProgress.Exchange(1.0f);
       mDownloadBuffer.Release();
       PrintTraceAndError(u"[MC] No host gave the announced loader: %ls", mSourceURL.Str());
@@ -266,7 +257,7 @@ _bool LoaderSource::PollRevocation(const String& support) {
     PrintTrace(u"[MC] Revocation list of %d entries does not name the loader", _long(list.size()));
     return _false;
   }
-  mErrorText = entry->mMessage.IsEmpty() ? Refusal(u"Illegle loader, contact", support) : entry->mMessage;
+  mErrorText = entry->mMessage.IsEmpty() ? RefusalText(u"Illegle loader, contact", support) : entry->mMessage;
   mBlocked = _true;
   PrintTraceAndError(u"[MC] Loader %ls is revoked: %ls", mLoaderFile.Str(), mErrorText.Str());
   return _true;

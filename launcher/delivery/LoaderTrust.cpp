@@ -46,6 +46,15 @@ _bool IsAcceptedPublisher(const LoaderTrust& trust, StringPtr signer) {
   return _false;
 }
 
+String RefusalText(const _char* text, const String& support) {
+  String refusal(text);
+  if (!support.IsEmpty()) {
+    refusal += u' ';
+    refusal += support;
+  }
+  return refusal;
+}
+
 _bool IsAcceptedDigest(const LoaderTrust& trust, StringPtr digest) {
   if (digest.IsEmpty()) return _false;
   for (const String& accepted : trust.mDigests) {

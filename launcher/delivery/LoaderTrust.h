@@ -40,6 +40,10 @@ _bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust);
 // empty name is never accepted.
 _bool IsAcceptedPublisher(const LoaderTrust& trust, StringPtr signer);
 
+// A refusal shown on the loading screen: "<text> <support>"; without a
+// support address the text alone.
+String RefusalText(const _char* text, const String& support);
+
 // The digest text equals one of the accepted digests without regard to
 // case. An empty text is never accepted.
 _bool IsAcceptedDigest(const LoaderTrust& trust, StringPtr digest);

@@ -15,6 +15,7 @@
 #include "engine/platform/win32/ComPtr.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "ui/controls/GdiPlus.h"
+#include "ui/controls/ResourceStream.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -34,18 +35,6 @@ struct ImageDeleter {
   void operator()(Gdiplus::GpImage* image) const { GdipDisposeImage(image); }
 };
 using Image = std::unique_ptr<Gdiplus::GpImage, ImageDeleter>;
-
-// The bytes in a movable block that the stream owns.
-ComPtr<IStream> StreamOver(const ByteBuffer& bytes) {
-  ComPtr<IStream> stream;
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.Size());
-  if (block == nullptr) return stream;
-  void* target = ::GlobalLock(block);
-  if (target != nullptr) std::memcpy(target, bytes.Data(), bytes.Size());
-  ::GlobalUnlock(block);
-  if (target == nullptr || FAILED(::CreateStreamOnHGlobal(block, TRUE, stream.Put()))) ::GlobalFree(block);
-  return stream;
-}
 
 // The grey level (blue channel) of a pixel.
 unsigned Grey(Gdiplus::GpImage* image, int x, int y) {
