@@ -87,12 +87,14 @@ def main():
             with open(os.path.join(folder, "config.lua"), "a") as f:
                 f.write(f"operator.shortName = '{APP}'\noperator.pluginInstallerURL = ''\n")
             loader = os.path.join(variants, "signed.lod")
-            page_ms, launcher_fps, width, height = [], [], 0, 0
-            for _ in range(2):
+            # Launcher and bare loop take turns, so that a busy moment of the
+            # machine falls on both.
+            page_ms, launcher_fps, bare_fps = [], [], []
+            for _ in range(3):
                 ms, fps, width, height = launcher_run(build, folder, base, loader, seconds)
                 page_ms.append(ms)
                 launcher_fps.append(fps)
-            bare_fps = [bare_run(build, folder, loader, seconds, width, height) for _ in range(2)]
+                bare_fps.append(bare_run(build, folder, loader, seconds, width, height))
             ratio = statistics.median(launcher_fps) / statistics.median(bare_fps)
             print(f"game frames: launcher {statistics.median(launcher_fps):.0f}/s (runs "
                   f"{', '.join(f'{f:.0f}' for f in launcher_fps)}), bare loop "

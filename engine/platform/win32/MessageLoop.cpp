@@ -28,7 +28,10 @@ _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
     }
     const _dword now = Clock::Tick();
     if (idle != nullptr && !idle(now - last)) return _false;
-    ::SleepEx(IdleSleep(window, busy), TRUE);
+    // 0 ms is no sleep at all: even a zero sleep gives the processor away
+    // whenever another thread is ready, which slows the game down.
+    const _dword sleep = IdleSleep(window, busy);
+    if (sleep != 0) ::SleepEx(sleep, TRUE);
     last = now;
   }
 }
