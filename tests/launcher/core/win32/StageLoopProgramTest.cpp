@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "launcher/core/win32/DemoSiteConfig.h"
 #include "launcher/core/win32/LauncherRun.h"
 
 using namespace Orvex::Testing;
@@ -43,17 +44,8 @@ class StageLoopProgram : public ::testing::Test {
               std::to_wstring(::GetTickCount()));
     std::filesystem::create_directories(folder);
     const std::string s = Narrow(site);
-    std::ofstream config(folder / "config.lua", std::ios::binary);
-    config << "operator = {\n"
-           << "  entryURL = '" << s << "/entry',\n"
-           << "  logoutURL = '" << s << "/logout',\n"
-           << "  serverListURL = '" << s << "/servers',\n"
-           << "  gamePageURL = '" << s << "/game/',\n"
-           << "  gamePage2URL = '" << s << "/game2/',\n"
-           << "  downloadCentreURL = '" << s << "/download?s=',\n"
-           << "}\n"
-           << "_launcher:setLogoffURL('" << s << "/logout')\n"
-           << extraConfig;
+    WriteDemoSiteConfig(folder, s, "  downloadCentreURL = '" + s + "/download?s=',\n",
+                        "_launcher:setLogoffURL('" + s + "/logout')\n" + extraConfig);
   }
   void TearDown() override {
     std::error_code ignored;

@@ -15,6 +15,7 @@
 
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/WebDownload.h"
+#include "launcher/core/win32/DemoSiteConfig.h"
 #include "launcher/core/win32/LauncherRun.h"
 #include "launcher/support/win32/BrandedLauncher.h"
 #include "ui/controls/GdiPlus.h"
@@ -135,17 +136,8 @@ class GameDeliveryProgram : public ::testing::Test {
     std::filesystem::create_directories(folder);
     appName = L"mcdelivery" + unique;
     loaderDirectory = std::filesystem::path(Environment(L"USERPROFILE")) / L"orvex" / appName;
-    const std::string s = Narrow(site);
-    std::ofstream config(folder / "config.lua", std::ios::binary);
-    config << "operator = {\n"
-           << "  entryURL = '" << s << "/entry',\n"
-           << "  logoutURL = '" << s << "/logout',\n"
-           << "  serverListURL = '" << s << "/servers',\n"
-           << "  gamePageURL = '" << s << "/game/',\n"
-           << "  gamePage2URL = '" << s << "/game2/',\n"
-           << "  shortName = '" << Narrow(appName) << "',\n"
-           << "  pluginInstallerURL = '',\n"
-           << "}\n";
+    WriteDemoSiteConfig(folder, Narrow(site),
+                        "  shortName = '" + Narrow(appName) + "',\n  pluginInstallerURL = '',\n");
     journal = folder / "journal.txt";
     ::SetEnvironmentVariableW(L"ORVEX_SAMPLE_JOURNAL", journal.wstring().c_str());
     ::SetEnvironmentVariableW(L"ORVEX_SAMPLE_READY_AFTER", L"10");
