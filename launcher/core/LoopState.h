@@ -2,7 +2,6 @@
 
 #include "engine/common/String.h"
 #include "engine/common/Types.h"
-#include "launcher/delivery/GameParameters.h"
 
 namespace Orvex {
 
@@ -27,8 +26,6 @@ struct LoopState {
   _bool mLoginDone = _false;
   String mLastPageURL;
   _dword mParamWaitStart = 0;  // ms; 0 = not waiting
-  // What the game page said, once read.
-  GameParameters mGameParameters;
 
   // The process's loop state.
   static LoopState& Get();

@@ -57,7 +57,6 @@ _bool ReadGameParametersIdle(_dword) {
   StartGameDownloads(source.URL());
   // The loader comes from the page unless the script named a file of its own.
   if (GameHost* host = InstalledGameHost()) host->PrepareGamePage(found);
-  loop.mGameParameters = std::move(found);
   loop.mGamePage = page;
   ::PostQuitMessage(0);
   return _true;

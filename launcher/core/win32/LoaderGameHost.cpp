@@ -9,6 +9,7 @@
 #include "engine/platform/ProgramResource.h"
 #include "engine/platform/win32/EngineWindow.h"
 #include "launcher/core/GameHost.h"
+#include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/NamedCall.h"
 #include "launcher/core/win32/GameWindow.h"
@@ -22,13 +23,10 @@ namespace Orvex {
 
 namespace {
 
-// A named call: the game's plug-in is ready.
-const UINT kNamedCall = 1086;
-
 LoaderTrust ProgramTrust() {
   TextReader reader;
   if (!LoadProgramResource(_null, u"TRUST.INI", reader)) {
-    PrintTrace(u"[MC] No trust settings in the program: only loaders of accepted digests load");
+    PrintTrace(u"[MC] No trust settings in the program: no loader is accepted");
     return LoaderTrust();
   }
   return ReadLoaderTrust(reader);
@@ -71,7 +69,7 @@ class LoaderGameHost : public GameHost {
     // The page's and the launcher's handlers hear that the plug-in is there;
     // nothing is loaded yet, so the game does not.
     NamedCall call;
-    ::SendMessageW(game, kNamedCall, WPARAM(u"pluginok"), LPARAM(&call));
+    ::SendMessageW(game, _WM_INVOKE, WPARAM(u"pluginok"), LPARAM(&call));
     mHost.PrepareAndLoad(mSurface, Clock::Tick());
   }
 
