@@ -26,7 +26,8 @@ Pages (HTML, UTF-8):
     /site /forum /charge /faq
                            the operator's other pages
     /serverinfo?sid=N      the server data as JSON (status, user name, current
-                           server, log-off and IM addresses, server list)
+                           server, log-off and IM addresses, server list);
+                           with reply=broken the reply is cut short (no JSON)
     /files/NAME            a file of the --files directory (the loader, the
                            plug-in installer, launcher builds); NAME.md5 gives
                            the MD5 of NAME in the launcher's digest text (the
@@ -304,7 +305,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "list": [{"server_name": name, "server_url": "%s/game/play?sid=%d" % (self.site.base, n)}
                      for n, name in SERVERS],
         }
-        self.send(200, json.dumps(reply, ensure_ascii=False), "application/json; charset=utf-8")
+        text = json.dumps(reply, ensure_ascii=False)
+        if query.get("reply", [""])[0] == "broken":
+            text = text[:len(text) // 2]
+        self.send(200, text, "application/json; charset=utf-8")
 
     def local_address(self):
         return self.connection.getsockname()[0]

@@ -35,6 +35,13 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write LOADER into DIR (compressed as LOADER.z with --compress), the digest text of the plain loader as "
        "LOADER.md5, and an empty revocation.list unless DIR has one",
        RunPublishLoaderCommand},
+      {"check-site", "URL [--trust TRUST.ini] [--server SERVER.ini]",
+       "what a player's launcher meets at the game page URL: its \"param\" elements, the server data (the request "
+       "and reply keys of SERVER.ini's [server] section: url, param, altParam, statusKey, statusValue, sign as "
+       "setInfoServer takes them, nameField, logoutField, serverKey, nameKey, urlKey, idKey, imKey1, imKey2 as the "
+       "custom menu methods name them), the loader's download, digest, trust by TRUST.ini and revocation list; one "
+       "line per check, exit 0 only when every check passes",
+       RunCheckSiteCommand},
   };
   return kCommands;
 }

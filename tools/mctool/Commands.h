@@ -33,6 +33,7 @@ int RunSyncCommand(const ToolArguments& arguments);
 int RunVerifyLoaderCommand(const ToolArguments& arguments);
 int RunPublishCommand(const ToolArguments& arguments);
 int RunPublishLoaderCommand(const ToolArguments& arguments);
+int RunCheckSiteCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

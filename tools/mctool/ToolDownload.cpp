@@ -1,0 +1,29 @@
+#include "tools/mctool/ToolDownload.h"
+
+#include "engine/common/String.h"
+#include "engine/platform/WebRequest.h"
+
+namespace Orvex {
+
+namespace {
+constexpr _dword kDownloadTimeout = 30000;
+}  // namespace
+
+std::string ToolDownloadResult::Reason() const {
+  if (mStatus != 0 && (mStatus < 200 || mStatus > 299)) return "HTTP status " + std::to_string(mStatus);
+  if (mStatus == 0) return "no answer";
+  return "the transfer broke off";
+}
+
+ToolDownloadResult DownloadToMemory(const std::u16string& url, NamedByteBuffer& buffer) {
+  ToolDownloadResult result;
+  WebRequest request;
+  request.mUrl = String(url.c_str());
+  request.mTarget = &buffer;
+  request.mTimeout = kDownloadTimeout;
+  result.mOk = PerformRequest(&request);
+  result.mStatus = request.mStatus;
+  return result;
+}
+
+}  // namespace Orvex

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/Types.h"
+
+namespace Orvex {
+
+// One download into memory through the engine's web download service, in
+// the calling thread, redirects followed.
+struct ToolDownloadResult {
+  bool mOk = false;
+  _long mStatus = 0;  // HTTP status of the last answer, 0 without one
+  // Why it failed, for a report line: "HTTP status 404", "no answer".
+  std::string Reason() const;
+};
+
+ToolDownloadResult DownloadToMemory(const std::u16string& url, NamedByteBuffer& buffer);
+
+}  // namespace Orvex
