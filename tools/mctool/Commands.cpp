@@ -42,6 +42,11 @@ const std::vector<ToolCommand>& ToolCommands() {
        "custom menu methods name them), the loader's download, digest, trust by TRUST.ini and revocation list; one "
        "line per check, exit 0 only when every check passes",
        RunCheckSiteCommand},
+      {"brand", "IN.exe OUT.exe --skin DIR --script launcher.lua --trust TRUST.ini [--icon ICON.ico]",
+       "write OUT.exe, a copy of the launcher IN.exe carrying every image of DIR (as resources named after the "
+       "files in upper case), the default script and the trust settings in place of its own, and optionally the "
+       "program icon; its checksum stamped again (Windows build only; re-signing is the operator's)",
+       RunBrandCommand},
   };
   return kCommands;
 }

@@ -34,6 +34,7 @@ int RunVerifyLoaderCommand(const ToolArguments& arguments);
 int RunPublishCommand(const ToolArguments& arguments);
 int RunPublishLoaderCommand(const ToolArguments& arguments);
 int RunCheckSiteCommand(const ToolArguments& arguments);
+int RunBrandCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

@@ -82,8 +82,19 @@ bool ToolOutputFile::Write(const void* data, _dword length) {
   return static_cast<bool>(mStream);
 }
 
-bool ToolOutputFile::Commit(std::string& error) {
+bool ToolOutputFile::FinishWriting(std::u16string& temporary, std::string& error) {
   mStream.close();
+  if (mStream.fail()) {
+    error = "cannot write " + Quoted(mPath.u16string());
+    Discard();
+    return false;
+  }
+  temporary = mTemporary.u16string();
+  return true;
+}
+
+bool ToolOutputFile::Commit(std::string& error) {
+  if (mStream.is_open()) mStream.close();
   if (mStream.fail()) {
     error = "cannot write " + Quoted(mPath.u16string());
     Discard();

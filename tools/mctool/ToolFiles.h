@@ -31,6 +31,9 @@ class ToolOutputFile {
   ~ToolOutputFile();
   bool Open(const std::u16string& path, std::string& error);
   bool Write(const void* data, _dword length);
+  // Closes the temporary file so that it can be changed in place before
+  // Commit; its path in temporary.
+  bool FinishWriting(std::u16string& temporary, std::string& error);
   bool Commit(std::string& error);
 
  private:
