@@ -1,10 +1,6 @@
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
-#include <system_error>
 
 #include "engine/common/String.h"
 #include "engine/platform/DigestText.h"
@@ -22,6 +18,7 @@
 #include "tools/mctool/SitePage.h"
 #include "tools/mctool/SiteServerSettings.h"
 #include "tools/mctool/ToolDownload.h"
+#include "tools/mctool/ToolFiles.h"
 #include "tools/mctool/ToolSignatures.h"
 #include "tools/mctool/ToolText.h"
 
@@ -69,38 +66,6 @@ class LoadedPage : public ParameterPage {
 
  private:
   const SitePage& mPage;
-};
-
-// The unpacked loader as a file of its own, for the trust check; removed
-// with this object.
-class LoaderCopy {
- public:
-  ~LoaderCopy() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove(mPath, ignored);
-  }
-  bool Write(const ByteBuffer& bytes, std::string& error) {
-    std::error_code code;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(code);
-    if (code) {
-      error = "no temporary folder: " + code.message();
-      return false;
-    }
-    std::random_device random;
-    mPath = folder / ("mctool-check-site-" + std::to_string(random()) + std::to_string(random()) + ".lod");
-    std::ofstream out(mPath, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.Data()), std::streamsize(bytes.Size()));
-    out.close();
-    if (!out) {
-      error = "cannot write " + mPath.string();
-      return false;
-    }
-    return true;
-  }
-  std::u16string Path() const { return mPath.u16string(); }
-
- private:
-  std::filesystem::path mPath;
 };
 
 struct Options {
@@ -207,13 +172,14 @@ void CheckTrust(Report& report, const LoaderTrust& trust, const ByteBuffer& load
     }
     return;
   }
-  LoaderCopy copy;
+  // The trust check reads a file: the unpacked loader as one of its own.
+  ToolTemporaryFile copy;
   std::string error;
-  if (!copy.Write(loader, error)) {
+  if (!copy.Write("mctool-check-site-", ".lod", loader.Data(), loader.Size(), error)) {
     report.Failed(kCheck, error);
     return;
   }
-  const TrustDecision decision = CheckLoaderTrust(copy.Path().c_str(), trust, *signatures);
+  const TrustDecision decision = CheckLoaderTrust(copy.Path().u16string().c_str(), trust, *signatures);
   const std::string player = "; the player sees \"" + Utf8(decision.mErrorText) + "\"";
   if (decision.mSigned) {
     const std::string signer = "signed by \"" + Utf8(decision.mSigner) + "\"";

@@ -25,22 +25,21 @@ _bool ReadSiteServerSettings(StringPtr path, SiteServerSettings& settings) {
   TextReader reader;
   if (!ReadWholeFile(path, reader)) return _false;
   ServerDataRequest& request = settings.mRequest;
-  request.mUrlTemplate = Lookup(reader, u"url");
-  request.mParamName = Lookup(reader, u"param");
-  request.mAltParamName = Lookup(reader, u"altParam");
-  request.mStatusKey = Lookup(reader, u"statusKey");
-  request.mStatusValue = Lookup(reader, u"statusValue");
-  request.mSignTemplate = Lookup(reader, u"sign");
   ServerDataKeys& keys = settings.mKeys;
+  const struct {
+    const _char* mKey;
+    String* mValue;
+  } kEntries[] = {
+      {u"url", &request.mUrlTemplate},      {u"param", &request.mParamName},
+      {u"altParam", &request.mAltParamName}, {u"statusKey", &request.mStatusKey},
+      {u"statusValue", &request.mStatusValue}, {u"sign", &request.mSignTemplate},
+      {u"nameField", &keys.mUserName},      {u"logoutField", &keys.mLogoutURL},
+      {u"serverKey", &keys.mCurrentServer}, {u"nameKey", &keys.mServerName},
+      {u"urlKey", &keys.mServerURL},        {u"idKey", &keys.mServerId},
+      {u"imKey1", &keys.mIMURL},            {u"imKey2", &keys.mIMFlag},
+  };
+  for (const auto& entry : kEntries) *entry.mValue = Lookup(reader, entry.mKey);
   keys.mStatus = request.mStatusKey;
-  keys.mUserName = Lookup(reader, u"nameField");
-  keys.mLogoutURL = Lookup(reader, u"logoutField");
-  keys.mCurrentServer = Lookup(reader, u"serverKey");
-  keys.mServerName = Lookup(reader, u"nameKey");
-  keys.mServerURL = Lookup(reader, u"urlKey");
-  keys.mServerId = Lookup(reader, u"idKey");
-  keys.mIMURL = Lookup(reader, u"imKey1");
-  keys.mIMFlag = Lookup(reader, u"imKey2");
   return _true;
 }
 

@@ -1,5 +1,6 @@
 #include "tools/mctool/ToolFiles.h"
 
+#include <random>
 #include <system_error>
 
 #include "tools/mctool/ToolText.h"
@@ -120,6 +121,36 @@ void ToolOutputFile::Discard() {
     std::filesystem::remove(mTemporary, ignored);
     mTemporary.clear();
   }
+}
+
+ToolTemporaryFile::~ToolTemporaryFile() {
+  std::error_code ignored;
+  if (!mPath.empty()) std::filesystem::remove(mPath, ignored);
+}
+
+bool ToolTemporaryFile::Name(const std::string& prefix, const std::string& suffix, std::string& error) {
+  std::error_code code;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(code);
+  if (code) {
+    error = "no temporary folder: " + code.message();
+    return false;
+  }
+  std::random_device random;
+  mPath = folder / (prefix + std::to_string(random()) + std::to_string(random()) + suffix);
+  return true;
+}
+
+bool ToolTemporaryFile::Write(const std::string& prefix, const std::string& suffix, const void* data, size_t size,
+                              std::string& error) {
+  if (!Name(prefix, suffix, error)) return false;
+  std::ofstream out(mPath, std::ios::binary);
+  out.write(static_cast<const char*>(data), std::streamsize(size));
+  out.close();
+  if (!out) {
+    error = "cannot write " + mPath.string();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace Orvex

@@ -44,4 +44,23 @@ class ToolOutputFile {
   bool mCommitted = false;
 };
 
+// A file name of its own in the temporary folder, so that runs side by
+// side never share one; the file goes away with this object.
+class ToolTemporaryFile {
+ public:
+  ToolTemporaryFile() = default;
+  ~ToolTemporaryFile();
+  ToolTemporaryFile(const ToolTemporaryFile&) = delete;
+  ToolTemporaryFile& operator=(const ToolTemporaryFile&) = delete;
+
+  // Picks the name (nothing is written yet): prefix, a random number, suffix.
+  bool Name(const std::string& prefix, const std::string& suffix, std::string& error);
+  // Names the file and writes the bytes into it.
+  bool Write(const std::string& prefix, const std::string& suffix, const void* data, size_t size, std::string& error);
+  const std::filesystem::path& Path() const { return mPath; }
+
+ private:
+  std::filesystem::path mPath;
+};
+
 }  // namespace Orvex

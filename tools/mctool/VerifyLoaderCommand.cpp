@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "launcher/delivery/LoaderTrust.h"
 #include "launcher/delivery/LoaderTrustCheck.h"
 #include "tools/mctool/Commands.h"
+#include "tools/mctool/ToolFiles.h"
 #include "tools/mctool/ToolSignatures.h"
 #include "tools/mctool/ToolText.h"
 
@@ -28,23 +28,11 @@ void Line(const std::string& check, const std::string& verdict) {
 // content, in a copy of its own that goes away with this object.
 class PlainCopy {
  public:
-  ~PlainCopy() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove(mPath, ignored);
-  }
   bool Make(const std::u16string& source, std::string& error) {
+    if (!mFile.Name("mctool-verify-loader-", ".lod", error)) return false;
     std::error_code code;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(code);
-    if (code) {
-      error = "no temporary folder: " + code.message();
-      return false;
-    }
-    // A name of its own, so that runs side by side never share a copy.
-    std::random_device random;
-    mPath = folder / ("mctool-verify-loader-" + std::to_string(random()) + std::to_string(random()) + ".lod");
-    if (!std::filesystem::copy_file(source, mPath, std::filesystem::copy_options::overwrite_existing, code)) {
-      error = "cannot copy '" + ToolUtf8(source) + "' to " + mPath.string() + ": " + code.message();
-      mPath.clear();
+    if (!std::filesystem::copy_file(source, mFile.Path(), std::filesystem::copy_options::overwrite_existing, code)) {
+      error = "cannot copy '" + ToolUtf8(source) + "' to " + mFile.Path().string() + ": " + code.message();
       return false;
     }
     if (!DecompressFileInPlace(Path().c_str())) {
@@ -53,10 +41,10 @@ class PlainCopy {
     }
     return true;
   }
-  std::u16string Path() const { return mPath.u16string(); }
+  std::u16string Path() const { return mFile.Path().u16string(); }
 
  private:
-  std::filesystem::path mPath;
+  ToolTemporaryFile mFile;
 };
 
 }  // namespace
