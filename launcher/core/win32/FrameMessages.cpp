@@ -7,6 +7,8 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
+#include "launcher/core/win32/HallLaunch.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 
@@ -26,12 +28,14 @@ void Hide(_long id) {
 }
 
 // The downloaded installer in the data directory, or the launcher itself
-// registering its plug-ins; both elevated, both by full path.
+// registering its plug-ins; both elevated, both by full path. The installer
+// is started only when the trust settings accept it.
 _bool StartPluginSetup() {
   const LauncherState& state = LauncherState::Get();
   if (!state.mPluginSetupURL.IsEmpty()) {
     String installer = CurrentDirectory();
     installer += u"\\orvexsetup.exe";
+    if (!AcceptDownloadedProgram(installer, u"plugin installer")) return _false;
     return Process::RunElevated(installer, u"-s");
   }
   return Process::RunElevated(ProgramPath(), u"/regserver");
@@ -74,6 +78,7 @@ void KeepMainWindowAway(const WindowMessage& message) {
 }  // namespace
 
 _bool OnFrameMessage(const WindowMessage& message, FrameWindow& frame) {
+  LaunchCompletedHall();
   switch (message.mMessage) {
     case WM_CLOSE:
       OnClose(frame);
