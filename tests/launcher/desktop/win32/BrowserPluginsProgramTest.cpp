@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "launcher/core/win32/ChildProcess.h"
+#include "launcher/core/win32/DemoSiteConfig.h"
 #include "launcher/core/win32/LauncherRun.h"
 #include "launcher/desktop/PluginIdentity.h"
 
@@ -249,4 +250,45 @@ TEST_F(BrowserPluginsProgram, TheAutorunValueIsTheQuotedProgramPath) {
     ::RegCloseKey(key);
   }
   EXPECT_EQ(value, L"\"" + program.wstring() + L"\" ") << run.Tail();
+}
+
+// The control cannot be installed (its older file is held open): when the
+// player closes the launcher, the plug-in window is shown and its close
+// button ends the program.
+TEST_F(BrowserPluginsProgram, ThePluginPromptShowsWhenTheLauncherIsClosedUnregistered) {
+  wchar_t value[512] = {};
+  ::GetEnvironmentVariableW(L"ORVEX_DEMO_SITE", value, 512);
+  const std::wstring site = value;
+  ASSERT_FALSE(site.empty()) << "ORVEX_DEMO_SITE names no demo site (run-tests.sh starts one)";
+  const std::filesystem::path ocx = InstalledFolder() / L"orvexgame.ocx";
+  std::filesystem::create_directories(InstalledFolder());
+  { std::ofstream(ocx, std::ios::binary) << "an older control"; }
+  HANDLE held = ::CreateFileW(ocx.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::wstring appName = L"mcplugins" + std::to_wstring(::GetCurrentProcessId());
+  WriteDemoSiteConfig(folder, std::string(site.begin(), site.end()),
+                      "  shortName = '" + std::string(appName.begin(), appName.end()) + "',\n  pluginInstallerURL = '',\n");
+
+  bool promptShown = false;
+  DWORD exitCode = 0;
+  {
+    LauncherRun run(L"\"" + Launcher() + L"\" " + site + L"/game/play?sid=1", folder.wstring());
+    HWND main = run.FindWindow(L"Orvex Main Window", true, 30);
+    EXPECT_NE(main, nullptr) << run.Tail();
+    EXPECT_EQ(run.Count(L"[MC] Register ocx plugin"), 0u) << run.Tail();
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    HWND box = run.FindWindow(L"#32770", true, 30);
+    EXPECT_NE(box, nullptr) << run.Tail();
+    ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+    HWND prompt = run.FindWindow(L"Orvex Frame Window", true, 30);
+    promptShown = prompt != nullptr && !run.WaitForExit(0);
+    if (prompt != nullptr) ::PostMessageW(prompt, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(run.WaitForExit(30)) << run.Tail();
+    exitCode = run.ExitCode();
+  }
+  ::CloseHandle(held);
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(_wgetenv(L"USERPROFILE")) / L"orvex" / appName, ignored);
+  EXPECT_TRUE(promptShown);
+  EXPECT_EQ(exitCode, 0u);
 }
