@@ -21,6 +21,7 @@
 #include "launcher/core/win32/DemoSiteConfig.h"
 #include "launcher/core/win32/LauncherRun.h"
 #include "launcher/desktop/PluginIdentity.h"
+#include "launcher/desktop/win32/StandInProgram.h"
 
 using namespace Orvex::Testing;
 
@@ -256,9 +257,7 @@ TEST_F(BrowserPluginsProgram, TheAutorunValueIsTheQuotedProgramPath) {
 // player closes the launcher, the plug-in window is shown and its close
 // button ends the program.
 TEST_F(BrowserPluginsProgram, ThePluginPromptShowsWhenTheLauncherIsClosedUnregistered) {
-  wchar_t value[512] = {};
-  ::GetEnvironmentVariableW(L"ORVEX_DEMO_SITE", value, 512);
-  const std::wstring site = value;
+  const std::wstring site = DemoSite();
   ASSERT_FALSE(site.empty()) << "ORVEX_DEMO_SITE names no demo site (run-tests.sh starts one)";
   const std::filesystem::path ocx = InstalledFolder() / L"orvexgame.ocx";
   std::filesystem::create_directories(InstalledFolder());

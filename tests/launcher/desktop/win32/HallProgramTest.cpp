@@ -13,11 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/String.h"
-#include "engine/platform/DigestText.h"
-#include "engine/platform/FileDigest.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "launcher/core/win32/LauncherRun.h"
+#include "launcher/desktop/win32/StandInProgram.h"
 #include "launcher/support/win32/BrandedLauncher.h"
 
 using namespace Orvex;
@@ -28,11 +26,6 @@ namespace {
 const wchar_t kFrameClass[] = L"Orvex Frame Window";
 const char kArguments[] = "-from launcher";
 
-std::wstring Environment(const wchar_t* name) {
-  wchar_t value[512] = {};
-  ::GetEnvironmentVariableW(name, value, 512);
-  return value;
-}
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 std::vector<std::wstring> JournalLines(const std::filesystem::path& file) {
@@ -40,13 +33,6 @@ std::vector<std::wstring> JournalLines(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   for (std::string line; std::getline(in, line);) lines.push_back(std::wstring(line.begin(), line.end()));
   return lines;
-}
-
-// The digest text of the stand-in the site serves.
-std::string StandInDigest() {
-  const std::wstring path = BuildPath(ORVEX_BINARY_DIR "/desk-programs/ran-recorder.exe");
-  const String text = DigestToText(FileDigest(reinterpret_cast<const _char*>(path.c_str())));
-  return Narrow(std::wstring(reinterpret_cast<const wchar_t*>(text.Str())));
 }
 
 // Sends every frame window of the run a message now and then (the frame
@@ -74,7 +60,7 @@ struct HallCase {
 class HallProgram : public ::testing::TestWithParam<HallCase> {
  protected:
   void SetUp() override {
-    site = Environment(L"ORVEX_DEMO_SITE");
+    site = DemoSite();
     ASSERT_FALSE(site.empty()) << "ORVEX_DEMO_SITE names no demo site (run-tests.sh starts one)";
     const std::wstring unique = std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount());
     folder = std::filesystem::temp_directory_path() / (L"mc-hall-" + unique);
@@ -106,7 +92,7 @@ TEST_P(HallProgram, FetchesChecksAndStartsTheHallProgram) {
   // launcher can neither delete nor write it, but could still start it.
   HANDLE held = INVALID_HANDLE_VALUE;
   if (c.writeBlocked) {
-    std::filesystem::copy_file(BuildPath(ORVEX_BINARY_DIR "/desk-programs/ran-recorder.exe"), hall);
+    std::filesystem::copy_file(StandInProgram(), hall);
     held = ::CreateFileW(hall.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
   }

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/String.h"
-#include "engine/platform/DigestText.h"
-#include "engine/platform/FileDigest.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "launcher/core/win32/DemoSiteConfig.h"
 #include "launcher/core/win32/LauncherRun.h"
+#include "launcher/desktop/win32/StandInProgram.h"
 #include "launcher/support/win32/BrandedLauncher.h"
 
 using namespace Orvex;
@@ -29,11 +27,6 @@ namespace {
 const wchar_t kFrameClass[] = L"Orvex Frame Window";
 const UINT kSetupPlugin = 1129;
 
-std::wstring Environment(const wchar_t* name) {
-  wchar_t value[512] = {};
-  ::GetEnvironmentVariableW(name, value, 512);
-  return value;
-}
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 std::string Bytes(const std::filesystem::path& file) {
@@ -41,24 +34,16 @@ std::string Bytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::wstring StandIn() { return BuildPath(ORVEX_BINARY_DIR "/desk-programs/ran-recorder.exe"); }
-
-std::string StandInDigest() {
-  const std::wstring path = StandIn();
-  const String text = DigestToText(FileDigest(reinterpret_cast<const _char*>(path.c_str())));
-  return Narrow(std::wstring(reinterpret_cast<const wchar_t*>(text.Str())));
-}
-
 class PluginInstallerProgram : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    site = Environment(L"ORVEX_DEMO_SITE");
+    site = DemoSite();
     ASSERT_FALSE(site.empty()) << "ORVEX_DEMO_SITE names no demo site (run-tests.sh starts one)";
     const std::wstring unique = std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount());
     folder = std::filesystem::temp_directory_path() / (L"mc-installer-" + unique);
     std::filesystem::create_directories(folder);
     appName = L"mcinstaller" + unique;
-    dataDirectory = std::filesystem::path(Environment(L"USERPROFILE")) / L"orvex" / appName;
+    dataDirectory = std::filesystem::path(_wgetenv(L"USERPROFILE")) / L"orvex" / appName;
     std::filesystem::create_directories(dataDirectory);
     journal = folder / L"journal.txt";
     ::SetEnvironmentVariableW(L"ORVEX_RAN_JOURNAL", journal.wstring().c_str());
@@ -98,7 +83,7 @@ TEST_P(PluginInstallerProgram, FetchedFreshAndStartedOnlyWhenAccepted) {
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForLine(L"[MC] Save file to orvexsetup.exe, 1", 60)) << run.Tail();
   EXPECT_EQ(run.Count(L"[MC] Plugin file exists"), 1u) << run.Tail();
-  EXPECT_EQ(Bytes(installer), Bytes(StandIn()));
+  EXPECT_EQ(Bytes(installer), Bytes(StandInProgram()));
 
   // The plug-in window's install button.
   HWND frame = run.FindWindow(kFrameClass, false);
