@@ -22,6 +22,7 @@
 #include "launcher/core/win32/LoaderGameHost.h"
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
+#include "launcher/core/win32/ProtectedStoreStep.h"
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/desktop/win32/BrowserPlugins.h"
 #include "launcher/core/win32/ScriptDesktop.h"
@@ -154,7 +155,10 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 17. Exit state still 0: the protected-store move when frame window 6
   //     exists, the program copied to "<data>\\<mFileName>.exe", the desktop
   //     shortcut, mcconfig.ini.
-  if (LoopState::Get().mExitState == _EXIT_RUNNING) LoadBossKeySettings(state);
+  if (LoopState::Get().mExitState == _EXIT_RUNNING) {
+    MoveFromProtectedStoreWhileShowing(state);
+    LoadBossKeySettings(state);
+  }
 
   // 18. mMcType 1: frame window 0 gets the program icon and mTitle; page -1
   //     navigates to mFirstPageURL; the hall download when mHallURL is set.

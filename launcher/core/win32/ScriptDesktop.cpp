@@ -11,6 +11,7 @@
 #include "engine/platform/win32/RegistryKey.h"
 #include "engine/platform/win32/Shortcut.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/ConfirmationWindow.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 
@@ -75,5 +76,7 @@ void ScriptDesktop::SendLauncherMessage(_dword message, _word first, _dword seco
   }
   if (target != nullptr) ::SendMessageW(target, UINT(message), WPARAM(first), LPARAM(second));
 }
+
+void ScriptDesktop::AskToCleanCache() { Orvex::AskToCleanCache(); }
 
 }  // namespace Orvex
