@@ -1,6 +1,7 @@
 #include "launcher/core/win32/FrameMessages.h"
 
 #include "engine/common/Print.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/win32/Process.h"
 #include "launcher/core/LauncherMessages.h"
@@ -35,6 +36,10 @@ _bool StartPluginSetup() {
   if (!state.mPluginSetupURL.IsEmpty()) {
     String installer = CurrentDirectory();
     installer += u"\\orvexsetup.exe";
+    if (!FileExists(installer)) {
+      PrintTraceAndError(u"[MC] Plugin installer not downloaded: %ls", installer.Str());
+      return _false;
+    }
     if (!AcceptDownloadedProgram(installer, u"plugin installer")) return _false;
     return Process::RunElevated(installer, u"-s");
   }
