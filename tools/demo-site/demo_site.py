@@ -32,7 +32,10 @@ Pages (HTML, UTF-8):
                            plug-in installer, launcher builds); NAME.md5 gives
                            the MD5 of NAME in the launcher's digest text (the
                            digest bytes reversed, 32 hex digits) when only NAME
-                           exists; libmd5 has the same form
+                           exists; libmd5 has the same form. The test
+                           set-up puts a stand-in program there as
+                           "hall.exe" (the hall program) and
+                           "orvexsetup.exe" (the plug-in installer)
     /loader-log            one line "ADDRESS PATH HOST-HEADER" per request for
                            a loader file (*.lod, *.lod.z) since the start, in
                            order of arrival (stalled requests included)

@@ -14,6 +14,7 @@
 #include "launcher/core/NamedCall.h"
 #include "launcher/core/win32/GameWindow.h"
 #include "launcher/core/win32/GameWindowSurface.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/delivery/LoaderHost.h"
 #include "launcher/delivery/win32/AuthenticodeSignatures.h"
 #include "launcher/delivery/win32/SystemLoaderDrives.h"
@@ -22,15 +23,6 @@
 namespace Orvex {
 
 namespace {
-
-LoaderTrust ProgramTrust() {
-  TextReader reader;
-  if (!LoadProgramResource(_null, u"TRUST.INI", reader)) {
-    PrintTrace(u"[MC] No trust settings in the program: no loader is accepted");
-    return LoaderTrust();
-  }
-  return ReadLoaderTrust(reader);
-}
 
 class LoaderGameHost : public GameHost {
  public:
