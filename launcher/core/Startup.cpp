@@ -22,6 +22,7 @@
 #include "launcher/core/win32/LoaderGameHost.h"
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
+#include "launcher/core/win32/StartMode.h"
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/controls/SkinImagePreload.h"
@@ -146,13 +147,20 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //     otherwise OpenLogFiles("mc%d" of the process id).
   SetUpLogging();
 
-  // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2),
-  //     2 delete.
+  // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2 once
+  //     the replaced program started), 2 delete. A starter waiting for
+  //     this process learns here that it runs.
+  RunStartMode(state);
 
   // 17. Exit state still 0: the protected-store move when frame window 6
   //     exists, the program copied to "<data>\\<mFileName>.exe", the desktop
   //     shortcut, mcconfig.ini.
-  if (LoopState::Get().mExitState == _EXIT_RUNNING) LoadBossKeySettings(state);
+  if (LoopState::Get().mExitState == _EXIT_RUNNING) {
+    // The protected-store move (frame window 6 only) goes here, before the
+    // copy.
+    InstallProgramCopy(state);
+    LoadBossKeySettings(state);
+  }
 
   // 18. mMcType 1: frame window 0 gets the program icon and mTitle; page -1
   //     navigates to mFirstPageURL; the hall download when mHallURL is set.

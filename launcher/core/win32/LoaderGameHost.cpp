@@ -23,18 +23,9 @@ namespace Orvex {
 
 namespace {
 
-LoaderTrust ProgramTrust() {
-  TextReader reader;
-  if (!LoadProgramResource(_null, u"TRUST.INI", reader)) {
-    PrintTrace(u"[MC] No trust settings in the program: no loader is accepted");
-    return LoaderTrust();
-  }
-  return ReadLoaderTrust(reader);
-}
-
 class LoaderGameHost : public GameHost {
  public:
-  LoaderGameHost() : mTrust(ProgramTrust()), mHost(mLibrary, mSignatures, mTrust) {}
+  LoaderGameHost() : mTrust(ReadProgramTrust()), mHost(mLibrary, mSignatures, mTrust) {}
 
   _bool IsLoaded() const override { return mHost.IsLoaded(); }
 
