@@ -104,7 +104,7 @@ _bool DownloadSlot::Poll(_dword now) {
     mTargetFile = u"";
   }
   if (mKind == _SLOT_UPGRADE) mUpgradeFile = u"";
-  return mKind != _SLOT_PLUGIN && mKind != _SLOT_UPGRADE;
+  return mKind != _SLOT_PLUGIN;
 }
 
 }  // namespace Orvex
