@@ -58,6 +58,7 @@ $(NATIVE_BENCH)/build.ninja:
 win: deps $(WIN)/build.ninja
 	cmake --build $(WIN) -j $(JOBS) $(WIN_TARGETS)
 	@cp -f $(WIN)/micro-client.exe $(BUILD)/micro-client.exe
+	@cp -f $(WIN)/micro-client.exe.debug $(BUILD)/micro-client.exe.debug
 	@if [ -f $(WIN)/mctool.exe ]; then cp -f $(WIN)/mctool.exe $(BUILD)/mctool.exe; fi
 	@if [ "$(WIN_ARCH)" = x86_64 ]; then $(MAKE) --no-print-directory win64; fi
 
@@ -102,4 +103,4 @@ fuzz: native
 	    -rss_limit_mb=2048 $$kind-corpus storage-seeds/$$kind || exit 1; done
 
 clean:
-	rm -rf $(WIN) $(WIN64) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/mctool.exe
+	rm -rf $(WIN) $(WIN64) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/micro-client.exe.debug $(BUILD)/mctool.exe

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a program is a 32-bit Windows GUI PE that imports only
-# Windows system DLLs (no MinGW runtime, no third-party DLL).
+# Windows system DLLs (no MinGW runtime, no third-party DLL), and that it
+# ships without debug information (its symbols live in a file beside it).
 set -uo pipefail
 exe=$1
 kind=$(file -b "$exe")
@@ -14,5 +15,8 @@ for dll in $(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p');
   lower=$(echo "$dll" | tr 'A-Z' 'a-z')
   if ! [[ "$lower" =~ $system ]]; then echo "check-pe: $exe imports $dll" >&2; bad=1; fi
 done
-[ $bad -eq 0 ] && echo "check-pe: $exe is a 32-bit GUI PE importing only system DLLs"
+debug=$(i686-w64-mingw32-objdump -h "$exe" | awk '$2 ~ /^\.debug_/ {print $2}' | tr '\n' ' ')
+if [ -n "$debug" ]; then echo "check-pe: $exe carries debug sections: $debug" >&2; bad=1; fi
+[ -f "$exe.debug" ] || { echo "check-pe: $exe has no symbol file $exe.debug beside it" >&2; bad=1; }
+[ $bad -eq 0 ] && echo "check-pe: $exe is a 32-bit GUI PE importing only system DLLs, without debug sections"
 exit $bad

@@ -51,6 +51,11 @@ String ScriptDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr pr
   return InstallDirectory(profile, appName);
 }
 
+String GameInstallDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile, StringPtr startupDirectory) {
+  if (useCurrentPath) return String(startupDirectory) + u"\\" + kData;
+  return ScriptDataDirectory(_false, appName, profile, startupDirectory);
+}
+
 _bool EnterDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile) {
   if (useCurrentPath) {
     if (!MakeDirectory(kData)) {

@@ -23,6 +23,13 @@ String ChooseDataDirectory(StringPtr appName, StringPtr profile, StringPtr curre
 // or the existing directory that its install.inf names. Creates nothing.
 String ScriptDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile, StringPtr currentDirectory);
 
+// The directory of the game's own files (loader, packs) that the cache
+// cleaning, the preload import and the protected-store move manage, once
+// start-up has entered the data directory: "data" in the start-up
+// directory with useCurrentPath, otherwise the install directory or the
+// existing directory that its install.inf names.
+String GameInstallDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile, StringPtr startupDirectory);
+
 // Chooses the data directory (with useCurrentPath: "data" in the current
 // directory, hidden), creates it with its parents and makes it current.
 // When that fails the current directory stays and the result is false.

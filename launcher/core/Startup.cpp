@@ -22,6 +22,7 @@
 #include "launcher/core/win32/LoaderGameHost.h"
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
+#include "launcher/core/win32/ProtectedStoreStep.h"
 #include "launcher/core/win32/StartMode.h"
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/core/win32/ScriptDesktop.h"
@@ -156,8 +157,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //     exists, the program copied to "<data>\\<mFileName>.exe", the desktop
   //     shortcut, mcconfig.ini.
   if (LoopState::Get().mExitState == _EXIT_RUNNING) {
-    // The protected-store move (frame window 6 only) goes here, before the
-    // copy.
+    MoveFromProtectedStoreWhileShowing(state);
     InstallProgramCopy(state);
     LoadBossKeySettings(state);
   }

@@ -21,6 +21,7 @@
 #include "engine/storage/CompressionFormat.h"
 #include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/delivery/PreloadPack.h"
 #include "launcher/desktop/QQGameBridge.h"
 #include "script/launcher/LauncherDesktop.h"
 #include "script/launcher/LauncherMethodTable.h"
@@ -142,6 +143,12 @@ _dword SendMsg(IScriptManager& scripts, ScriptObject*) {
   return scripts.Return();
 }
 
+_dword CleanCache(IScriptManager& scripts, ScriptObject*) {
+  LauncherDesktop* desktop = InstalledLauncherDesktop();
+  if (desktop != _null) desktop->AskToCleanCache();
+  return scripts.Return();
+}
+
 _dword SetCleanCachePrompt(IScriptManager& scripts, ScriptObject*) {
   ScriptArguments args(scripts);
   LauncherState& state = LauncherState::Get();
@@ -178,6 +185,15 @@ _dword GetIniValue(IScriptManager& scripts, ScriptObject*) {
 // Connects the QQGame platform client; true on success.
 _dword CreateTencentClientMethod(IScriptManager& scripts, ScriptObject*) {
   return scripts.ReturnBool(CreateTencentClient(ScriptArguments(scripts).Text()));
+}
+
+// The folder's loader and packs into the game's install directory.
+_dword InstallPreloadPackMethod(IScriptManager& scripts, ScriptObject*) {
+  const String folder = ScriptArguments(scripts).Text().Str();
+  const LauncherState& state = LauncherState::Get();
+  const String directory =
+      GameInstallDirectory(state.mUseCurrentPath, state.mAppName, UserProfileFolder(), state.mStartupDirectory);
+  return scripts.ReturnBool(InstallPreloadPack(folder, directory, state.mAppName));
 }
 
 _dword SetEnvironment(IScriptManager& scripts, ScriptObject*) {
@@ -274,10 +290,12 @@ const NamedMethod kDeliveryMethods[] = {
     {"createShortcut", CreateShortcut},
     {"browse", Browse},
     {"sendMsg", SendMsg},
+    {"cleanCache", CleanCache},
     {"setCleanCachePrompt", SetCleanCachePrompt},
     {"setPrompts", SetPrompts},
     {"getIniValue", GetIniValue},
     {"createTencentClient", CreateTencentClientMethod},
+    {"installPreloadPack", InstallPreloadPackMethod},
     {"setEnvironment", SetEnvironment},
     {"setFrameURLs", SetFrameURLs},
     {"setExitURL", StoreGivenText<&LauncherState::mExitURL>},

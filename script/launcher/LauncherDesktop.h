@@ -30,6 +30,8 @@ class LauncherDesktop {
   // Sends a launcher message, synchronously, to the main window when it is
   // visible, otherwise to frame window 0.
   virtual void SendLauncherMessage(_dword message, _word first, _dword second) = 0;
+  // Asks the player whether to clean the game cache, and cleans it on yes.
+  virtual void AskToCleanCache() = 0;
 };
 
 // The installed desktop, or null.

@@ -28,6 +28,13 @@ const std::vector<ToolCommand>& ToolCommands() {
        "the checks the launcher makes before it loads FILE as its loader (digest against TEXT, then signer or "
        "accepted digest by the trust settings), one line each; exit 0 only when it would load it",
        RunVerifyLoaderCommand},
+      {"publish", "BUILD.exe DIR",
+       "write BUILD.exe into DIR and its digest text beside it as BUILD.exe.md5, as the self-upgrade reads them",
+       RunPublishCommand},
+      {"publish-loader", "LOADER DIR [--compress]",
+       "write LOADER into DIR (compressed as LOADER.z with --compress), the digest text of the plain loader as "
+       "LOADER.md5, and an empty revocation.list unless DIR has one",
+       RunPublishLoaderCommand},
   };
   return kCommands;
 }

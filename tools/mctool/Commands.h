@@ -31,6 +31,8 @@ int RunListCommand(const ToolArguments& arguments);
 int RunManifestCommand(const ToolArguments& arguments);
 int RunSyncCommand(const ToolArguments& arguments);
 int RunVerifyLoaderCommand(const ToolArguments& arguments);
+int RunPublishCommand(const ToolArguments& arguments);
+int RunPublishLoaderCommand(const ToolArguments& arguments);
 
 // The table, in the order --help lists it.
 const std::vector<ToolCommand>& ToolCommands();

@@ -91,6 +91,25 @@ void RunConfirmedAction(_long action) {
   }
 }
 
+void AskToCleanCache() {
+  LauncherState& state = LauncherState::Get();
+  FrameWindow* confirm = FrameWindow::Find(kConfirmFrame);
+  if (confirm != nullptr && confirm->Handle() != nullptr) {
+    ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mCleanCachePrompt, _CONFIRM_CLEAN_CACHE);
+    return;
+  }
+  if (state.mPendingConfirm == _CONFIRM_CLEAN_CACHE) return;
+  FrameWindow* launcher = FrameWindow::Find(0);
+  HWND owner = launcher == nullptr ? nullptr
+               : launcher->mPagePopup != nullptr ? launcher->mPagePopup
+                                                 : launcher->Handle();
+  state.mPendingConfirm = _CONFIRM_CLEAN_CACHE;
+  const int answer = ::MessageBoxW(owner, Wide(state.mCleanCachePrompt.Str()), Wide(state.mPromptCaption.Str()),
+                                   MB_YESNO | MB_ICONQUESTION);
+  if (answer == IDYES) RunConfirmedAction(_CONFIRM_CLEAN_CACHE);
+  state.mPendingConfirm = _CONFIRM_NONE;
+}
+
 _bool ConfirmExit(HWND owner, StringPtr exitURL) {
   LoopState& loop = LoopState::Get();
   if (loop.mExitState == _EXIT_USER_CLOSED || loop.mExitState == _EXIT_ENDED) return _true;

@@ -37,6 +37,11 @@ using ConfirmedAction = void (*)();
 void InstallConfirmedActions(ConfirmedAction cleanCache, ConfirmedAction refresh);
 void RunConfirmedAction(_long action);
 
+// The script's clean-cache question: the confirmation window when it
+// exists, otherwise a yes/no box over the launcher window (its page popup
+// when it has one), one at a time; yes cleans the cache.
+void AskToCleanCache();
+
 // May the launcher close? An exit address leaves the launcher's page for it
 // (allowed: the next cycle shows it); otherwise the confirmation window
 // asks (not allowed yet: the answer comes later), or a yes/no box owned by

@@ -1,6 +1,9 @@
 #include "launcher/core/win32/LauncherActions.h"
 
-#include "engine/common/Print.h"
+#include "engine/platform/UserFolders.h"
+#include "launcher/core/DataDirectory.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/delivery/GameCache.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
 #include "launcher/core/win32/IMWindow.h"
 #include "launcher/core/win32/Refresh.h"
@@ -11,9 +14,13 @@ namespace Orvex {
 
 namespace {
 
-// Cleaning the caches belongs to the install-directory maintenance; until
-// it is there the request is only noted.
-void CleanCache() { PrintTrace(u"[MC] Clean cache asked: cache cleaning is not available in this build"); }
+// The player agreed to clean the game cache; a script's own loader stays.
+void CleanCache() {
+  const LauncherState& state = LauncherState::Get();
+  CleanGameCache(GameInstallDirectory(state.mUseCurrentPath, state.mAppName, UserProfileFolder(),
+                                      state.mStartupDirectory),
+                 state.mAppName, !state.mLoaderPath.IsEmpty());
+}
 
 void HideWithLauncher() {
   HideIMWindowWithLauncher();

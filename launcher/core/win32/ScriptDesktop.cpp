@@ -10,6 +10,7 @@
 #include "engine/platform/win32/Process.h"
 #include "engine/platform/win32/RegistryKey.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/ConfirmationWindow.h"
 #include "launcher/core/win32/DesktopShortcut.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
@@ -73,5 +74,7 @@ void ScriptDesktop::SendLauncherMessage(_dword message, _word first, _dword seco
   }
   if (target != nullptr) ::SendMessageW(target, UINT(message), WPARAM(first), LPARAM(second));
 }
+
+void ScriptDesktop::AskToCleanCache() { Orvex::AskToCleanCache(); }
 
 }  // namespace Orvex

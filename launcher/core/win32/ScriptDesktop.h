@@ -15,6 +15,7 @@ class ScriptDesktop : public LauncherDesktop {
   String HardwareAddress() override;
   _bool UserKeyExists(StringPtr subKey) override;
   void SendLauncherMessage(_dword message, _word first, _dword second) override;
+  void AskToCleanCache() override;
 
   // "<desktop>\<name>.lnk", or "" when the desktop folder is unknown.
   static String DesktopShortcutPath(StringPtr name);

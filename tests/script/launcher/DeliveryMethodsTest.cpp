@@ -35,6 +35,7 @@ struct RecordingDesktop : LauncherDesktop {
   void SendLauncherMessage(_dword message, _word first, _dword second) override {
     calls.push_back(u"message " + Number(message) + u" " + Number(first) + u" " + Number(second));
   }
+  void AskToCleanCache() override { calls.push_back(u"clean cache"); }
   static std::u16string Number(_dword n) {
     const std::string text = std::to_string(n);
     return std::u16string(text.begin(), text.end());
@@ -131,12 +132,14 @@ TEST_F(DeliveryMethodsTest, DesktopActionsReceiveTheirArguments) {
   LauncherState::Get().mAppName = u"demo";
   Eval("_launcher:sendMsg(1126, 65538, 7)"
        "_launcher:browse('') _launcher:browse('http://site/ a b')"
-       "_launcher:createShortcut('C:\\\\games\\\\Demo Game.exe') _launcher:createShortcut('')");
-  ASSERT_EQ(desktop.calls.size(), 4u);
+       "_launcher:createShortcut('C:\\\\games\\\\Demo Game.exe') _launcher:createShortcut('')"
+       "_launcher:cleanCache()");
+  ASSERT_EQ(desktop.calls.size(), 5u);
   EXPECT_EQ(desktop.calls[0], u"message 1126 2 7");  // the low 16 bits of wparam
   EXPECT_EQ(desktop.calls[1], u"browse http://site/ a b");
   EXPECT_EQ(desktop.calls[2].rfind(u"shortcut Demo Game in ", 0), 0u) << std::string(desktop.calls[2].begin(), desktop.calls[2].end());
   EXPECT_EQ(desktop.calls[3].rfind(u"shortcut demo in ", 0), 0u);
+  EXPECT_EQ(desktop.calls[4], u"clean cache");
   EXPECT_TRUE(LauncherState::Get().mShortcutWanted);
   EXPECT_EQ(Text("return _launcher:getMACAddress()"), u"00:1A:2B:3C:4D:5E");
 
@@ -168,6 +171,26 @@ TEST_F(DeliveryMethodsTest, IniValuesAreReadFromTheNamedFile) {
   for (const auto& c : cases) {
     EXPECT_EQ(Text(std::string("return _launcher:getIniValue(") + c.call + ")"), c.value) << c.call;
   }
+}
+
+// A preloaded pack lands in the game's install directory under the game's
+// name; the script learns whether it did.
+TEST_F(DeliveryMethodsTest, InstallPreloadPackImportsIntoTheGamesDirectory) {
+  TestDirectory dir;
+  InDirectory here(dir.Path());
+  LauncherState& state = LauncherState::Get();
+  state.mUseCurrentPath = true;
+  state.mAppName = u"MyGame";
+  const String savedStartup = state.mStartupDirectory;
+  state.mStartupDirectory = dir.Path().c_str();
+  dir.Put("data/Spring/Spring.ooc", "config");
+  InDirectory data(dir.Path("data"));
+
+  EXPECT_EQ(Text("return tostring(_launcher:installPreloadPack('Spring'))"), u"true");
+  EXPECT_EQ(dir.Get("data/MyGame.ooc"), "config");
+  EXPECT_EQ(Text("return tostring(_launcher:installPreloadPack('Autumn'))"), u"false");
+  state.mStartupDirectory = savedStartup;
+  state.mAppName = u"";
 }
 
 // A starting copy of the loader: written (expanded) when missing, left alone

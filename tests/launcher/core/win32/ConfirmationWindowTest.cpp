@@ -142,6 +142,30 @@ TEST_F(ConfirmationTest, ExitQuestionByAddressWindowAndBox) {
   EXPECT_FALSE(ConfirmExit(Window(0), u""));
 }
 
+// The script's clean-cache question: through the confirmation window when
+// there is one, otherwise a yes/no box; only yes cleans, and no second box
+// opens while one is pending.
+TEST_F(ConfirmationTest, CleanCacheQuestionByWindowAndBox) {
+  Build(false);
+  LauncherState::Get().mPendingConfirm = _CONFIRM_CLEAN_CACHE;
+  AskToCleanCache();  // a box is open already: nothing
+  EXPECT_EQ(sCleaned, 0);
+  LauncherState::Get().mPendingConfirm = _CONFIRM_NONE;
+  for (const int button : {IDNO, IDYES}) {
+    BoxAnswer answer(button);
+    AskToCleanCache();
+    EXPECT_EQ(sCleaned, button == IDYES ? 1 : 0);
+    EXPECT_EQ(LauncherState::Get().mPendingConfirm, _CONFIRM_NONE);
+  }
+
+  Build(true);
+  AskToCleanCache();
+  EXPECT_TRUE(Visible(3));
+  EXPECT_EQ(Label(3, 1), std::u16string(LauncherState::Get().mCleanCachePrompt.Str()));
+  ::SendMessageW(Window(3), _WM_CONFIRM, 3, 0);
+  EXPECT_EQ(sCleaned, 2);
+}
+
 TEST_F(ConfirmationTest, ClosingFrameWindows) {
   Build(true);
   for (_long id : {0, 1, 4}) ::ShowWindow(Window(id), SW_SHOW);

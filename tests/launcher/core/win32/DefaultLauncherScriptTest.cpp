@@ -34,6 +34,7 @@ struct CountingDesktop : LauncherDesktop {
   String HardwareAddress() override { return u"00:1A:2B:3C:4D:5E"; }
   _bool UserKeyExists(StringPtr) override { return _false; }
   void SendLauncherMessage(_dword, _word, _dword) override {}
+  void AskToCleanCache() override {}
   std::vector<std::u16string> shortcuts;
 };
 

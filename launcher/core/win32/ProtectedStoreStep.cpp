@@ -1,0 +1,42 @@
+#include "launcher/core/win32/ProtectedStoreStep.h"
+
+#include "engine/platform/ProcessInfo.h"
+#include "engine/platform/UserFolders.h"
+#include "engine/platform/win32/MessageLoop.h"
+#include "launcher/core/DataDirectory.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/delivery/ProtectedStore.h"
+#include "ui/frame/FrameWindow.h"
+
+namespace Orvex {
+
+namespace {
+
+const _long kCopyFrame = 6;
+
+const ProtectedStoreTask* sRunning = nullptr;
+
+_bool WhileMoving(_dword) { return sRunning != nullptr && !sRunning->Done(); }
+
+}  // namespace
+
+void MoveFromProtectedStoreWhileShowing(const LauncherState& state) {
+  FrameWindow* frame = FrameWindow::Find(kCopyFrame);
+  if (frame == nullptr || frame->Handle() == nullptr) return;
+  ProtectedStoreMove move;
+  move.mProfile = UserProfileFolder();
+  move.mInstallDirectory =
+      GameInstallDirectory(state.mUseCurrentPath, state.mAppName, move.mProfile, state.mStartupDirectory);
+  move.mStartupDirectory = state.mStartupDirectory;
+  move.mAppName = state.mAppName;
+  move.mFileName = state.mFileName;
+  move.mProgramPath = ProgramPath();
+
+  ProtectedStoreTask task(move);
+  task.Start();
+  sRunning = &task;
+  if (!task.Done()) MessageLoop::Run(frame->Handle(), WhileMoving, _true);
+  sRunning = nullptr;
+}
+
+}  // namespace Orvex

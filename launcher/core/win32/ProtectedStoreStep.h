@@ -1,0 +1,13 @@
+#pragma once
+
+namespace Orvex {
+
+class LauncherState;
+
+// Start-up's move of the game's files out of the browser's protected-mode
+// store: run on a worker while the copy-progress window (frame window 6)
+// shows, with its messages pumped until the move is done. Nothing without
+// that window.
+void MoveFromProtectedStoreWhileShowing(const LauncherState& state);
+
+}  // namespace Orvex
