@@ -13,6 +13,7 @@
 #include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/DesktopShortcut.h"
+#include "launcher/core/win32/StartupWindows.h"
 #include "launcher/delivery/DownloadSlot.h"
 #include "launcher/delivery/LoaderTrust.h"
 #include "launcher/delivery/LoaderTrustCheck.h"
@@ -26,7 +27,6 @@ namespace Orvex {
 
 namespace {
 
-const _long kCopyFrame = 6;
 const _long kCopyMode = 1;
 const _long kDeleteMode = 2;
 const _float kDownloadShare = 0.9f;
@@ -38,18 +38,13 @@ const _dword kStartReportMilliseconds = 10000;
 const _char kStopAtVariable[] = u"ORVEX_UPGRADE_STOP_AT";
 const UINT kStoppedExitCode = 86;
 
-FrameWindow* CopyFrame() {
-  FrameWindow* frame = FrameWindow::Find(kCopyFrame);
-  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
-}
-
 class WindowsUpgradeSystem : public UpgradeSystem {
  public:
   void Report(const String& url) override { mSlot.StartReport(url); }
   String FetchText(const String& url) override { return mSlot.FetchText(url); }
 
   _bool Download(const String& url, const String& file) override {
-    FrameWindow* frame = CopyFrame();
+    FrameWindow* frame = CopyProgressFrame();
     mSlot.StartUpgradeDownload(url, file);
     if (frame != nullptr && mSlot.IsRunning()) {
       sRunning = this;
@@ -80,7 +75,7 @@ class WindowsUpgradeSystem : public UpgradeSystem {
   }
 
   void SetProgress(_float fraction) override {
-    if (FrameWindow* frame = CopyFrame()) Orvex::SetProgress(*frame, fraction);
+    if (FrameWindow* frame = CopyProgressFrame()) Orvex::SetProgress(*frame, fraction);
   }
 
   void HandleOneMessage() override {
@@ -114,7 +109,7 @@ class WindowsUpgradeSystem : public UpgradeSystem {
   static _bool Idle(_dword) {
     WindowsUpgradeSystem& self = *sRunning;
     if (LoopState::Get().mExitState == _EXIT_ENDED) return _false;
-    if (FrameWindow* frame = CopyFrame()) Orvex::SetProgress(*frame, kDownloadShare * self.mSlot.Progress());
+    if (FrameWindow* frame = CopyProgressFrame()) Orvex::SetProgress(*frame, kDownloadShare * self.mSlot.Progress());
     return !self.mSlot.Poll(Clock::Tick());
   }
 
@@ -136,7 +131,7 @@ UpgradeSettings SettingsOf(const LauncherState& state) {
   settings.mReportURL = state.mReportURL;
   settings.mPassArgs = state.mPassArgs;
   settings.mSwitchLine = ReadSwitchLine();
-  settings.mCopyWindow = CopyFrame() != nullptr;
+  settings.mCopyWindow = CopyProgressFrame() != nullptr;
   return settings;
 }
 
