@@ -55,6 +55,8 @@ _bool RemoveSoon(UpgradeSystem& system, StringPtr path) {
 // named, lies between the two.
 _bool ReplaceWithBytes(UpgradeSystem& system, const NamedByteBuffer& bytes, StringPtr target, const char* step) {
   const String replacement = ReplacementFileName(target);
+  // A leftover of an interrupted run (even a read-only one) goes first.
+  RemoveFile(replacement);
   if (!WriteWholeFile(replacement, bytes.Data(), bytes.Size())) {
     RemoveFile(replacement);
     return _false;
@@ -179,6 +181,7 @@ _bool CopyOver(const UpgradeSettings& settings, StringPtr target, UpgradeSystem&
   // The old build stays as a backup until its successor has started.
   const String backup = BackupFileName(target);
   const _bool replaced = Retry(system, [&] {
+    RemoveFile(backup);
     if (FileExists(target) && !CopyFileTo(target, backup)) return _false;
     return ReplaceWithBytes(system, self, target, "copying");
   });
@@ -194,7 +197,8 @@ _bool CopyOver(const UpgradeSettings& settings, StringPtr target, UpgradeSystem&
   // The new build did not start in its place: the old one goes back and
   // starts, removing this copy ("/delete") instead of upgrading again.
   PrintTraceAndError(u"[MC] New build did not start from %ls, the old build is put back", target.Str());
-  if (!system.ReplaceByMove(backup, target)) {
+  // The ended build's file may stay held for a moment.
+  if (!Retry(system, [&] { return system.ReplaceByMove(backup, target); })) {
     PrintTraceAndError(u"[MC] Backup %ls not put back", backup.Str());
     return _false;
   }

@@ -299,8 +299,20 @@ TEST_F(SelfUpgradeTest, CopyModeRetriesAFileInUseForThreeSecondsThenLeavesIt) {
   EXPECT_TRUE(CopyOver(settings, target, system));
   EXPECT_EQ(dir.Get("game/micro-client.exe"), newBuild);
 
+  // Read-only leftovers of an interrupted run are no obstacle.
+  dir.Put("game/micro-client.exe", oldBuild);
+  dir.Put("game/micro-client.exe.old", "stale");
+  dir.Put("game/micro-client.exe.new", "MZ half");
+  dir.MakeReadOnly("game/micro-client.exe.old");
+  dir.MakeReadOnly("game/micro-client.exe.new");
+  ScriptedSystem again(dir);
+  EXPECT_TRUE(CopyOver(settings, target, again));
+  EXPECT_EQ(dir.Get("game/micro-client.exe"), newBuild);
+  EXPECT_EQ(dir.Get("game/micro-client.exe.old"), oldBuild);
+
   // Held for good: the old build stays whole, nothing is left beside it.
   dir.Put("game/micro-client.exe", oldBuild);
+  RemoveFile(dir.Path("game/micro-client.exe.old").c_str());
   dir.Put("game/micro-client.exe.old", "stale");
   ScriptedSystem held(dir);
   held.mMoveFailures = 1000;
