@@ -47,6 +47,7 @@ orvex_demo_site_start() {
   mkdir -p "$dir/files"
   rm -f "$dir/address"
   orvex_demo_site_loaders "$dir/files"
+  orvex_demo_site_programs "$dir/files"
   python3 "$ORVEX_HTTP_ROOT/tools/demo-site/demo_site.py" --host 127.0.0.2 --port 0 --files "$dir/files" \
     --ready "$dir/address" >/dev/null &
   ORVEX_DEMO_SITE_PID=$!
@@ -79,4 +80,18 @@ orvex_demo_site_loaders() {
     return 0
   fi
   cp -f "$variants"/*.lod "$variants"/*.lod.z "$1"/
+}
+
+# Copies the stand-in hall program and plug-in installer of the Windows test
+# build into the site's files directory FILES ("hall.exe", "orvexsetup.exe").
+orvex_demo_site_programs() {
+  local build=${ORVEX_WIN_BUILD:-build/win}
+  [[ $build = /* ]] || build=$ORVEX_HTTP_ROOT/$build
+  local recorder=$build/desk-programs/ran-recorder.exe
+  if [ ! -f "$recorder" ]; then
+    echo "demo-site: no stand-in program at $recorder; hall.exe and orvexsetup.exe will not be found" >&2
+    return 0
+  fi
+  cp -f "$recorder" "$1/hall.exe"
+  cp -f "$recorder" "$1/orvexsetup.exe"
 }

@@ -25,6 +25,7 @@
 #include "launcher/core/win32/ProtectedStoreStep.h"
 #include "launcher/core/win32/StartMode.h"
 #include "launcher/core/win32/StartupWindows.h"
+#include "launcher/desktop/win32/BrowserPlugins.h"
 #include "launcher/core/win32/ScriptDesktop.h"
 #include "ui/controls/SkinImagePreload.h"
 #include "ui/frame/FrameWindow.h"
@@ -67,6 +68,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 3. Plug-in registration check: register the NPAPI plug-in entry when it
   //    is missing, then the OCX when it is not registered (desktop
   //    integration).
+  CheckBrowserPlugins();
 
   // 4. The launcher state's main-window slot points at the main window
   //    record.

@@ -6,11 +6,35 @@
 #include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/VideoWindow.h"
 #include "launcher/core/StartupScripts.h"
+#include "launcher/desktop/win32/BrowserPlugins.h"
+#include "engine/platform/win32/MessageLoop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
 
 namespace Orvex {
+
+namespace {
+
+const _long kPluginFrame = 4;
+
+FrameWindow* ExistingFrame(_long id) {
+  FrameWindow* frame = FrameWindow::Find(id);
+  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
+}
+
+// The plug-in prompt when the player closed the launcher while a plug-in is
+// still unregistered; its buttons end the pump (install, close).
+void OfferPluginSetup() {
+  if (LoopState::Get().mExitState != _EXIT_USER_CLOSED) return;
+  FrameWindow* prompt = ExistingFrame(kPluginFrame);
+  if (prompt == nullptr || (OcxRegistered() && NpapiRegistered())) return;
+  ::ShowWindow(prompt->Handle(), SW_SHOW);
+  FrameWindow* launcher = ExistingFrame(0);
+  if (launcher != nullptr) MessageLoop::Run(launcher->Handle(), nullptr, _false);
+}
+
+}  // namespace
 
 void RunTeardown(LauncherState& state) {
   // 1. Main window, when it exists: remove its tray icon (id 0), unregister
@@ -26,6 +50,7 @@ void RunTeardown(LauncherState& state) {
   //    present: show frame window 4 and, when frame window 0 exists, pump
   //    messages (no idle handler, watching frame window 0) until quit; when
   //    frame window 0 is missing, this pump and step 4 are skipped.
+  OfferPluginSetup();
 
   // 4. Destroy frame window 0 (destruction hook, then the window), and
   //    the other frame windows with it.

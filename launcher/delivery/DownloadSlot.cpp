@@ -39,9 +39,11 @@ void DownloadSlot::StartServerData(const ServerDataRequest& request, const Strin
 
 void DownloadSlot::StartFileDownload(const String& url, const String& file) {
   if (url.IsEmpty()) return;
+  // A copy from an earlier run is never trusted to be current: it goes,
+  // so that nothing stale is started while the new one downloads.
   if (FileExists(file)) {
     PrintTrace(u"[MC] Plugin file exists %ls", file.Str());
-    return;
+    RemoveFile(file);
   }
   mTargetFile = file;
   PrintTrace(u"[MC] Start download plugin from %ls", url.Str());

@@ -54,8 +54,9 @@ class DownloadSlot {
   // server and the signature) downloaded into the buffer, the cookie sent
   // to the request's host. Nothing without an address template.
   void StartServerData(const ServerDataRequest& request, const String& pageURL, const String& cookie);
-  // A file (the plug-in installer) downloaded into the data directory;
-  // nothing when the address is empty or the file exists already.
+  // A file (the plug-in installer) downloaded into the data directory,
+  // fresh every time: an existing copy is deleted first. Nothing when the
+  // address is empty.
   void StartFileDownload(const String& url, const String& file);
 
   // The report request: fetched once (3000 ms at most), the reply dropped.

@@ -31,7 +31,10 @@ Pages (HTML, UTF-8):
                            plug-in installer, launcher builds); NAME.md5 gives
                            the MD5 of NAME in the launcher's digest text (the
                            digest bytes reversed, 32 hex digits) when only NAME
-                           exists; libmd5 has the same form. A test
+                           exists; libmd5 has the same form. The test
+                           set-up puts a stand-in program there as
+                           "hall.exe" (the hall program) and
+                           "orvexsetup.exe" (the plug-in installer); a test
                            publishes a launcher build by writing NAME (and,
                            for a text of its own, NAME.md5) into that
                            directory (ORVEX_DEMO_SITE_FILES in the tests)

@@ -1,12 +1,15 @@
 #include "launcher/core/win32/FrameMessages.h"
 
 #include "engine/common/Print.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/win32/Process.h"
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
+#include "launcher/core/win32/HallLaunch.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 
@@ -26,12 +29,18 @@ void Hide(_long id) {
 }
 
 // The downloaded installer in the data directory, or the launcher itself
-// registering its plug-ins; both elevated, both by full path.
+// registering its plug-ins; both elevated, both by full path. The installer
+// is started only when the trust settings accept it.
 _bool StartPluginSetup() {
   const LauncherState& state = LauncherState::Get();
   if (!state.mPluginSetupURL.IsEmpty()) {
     String installer = CurrentDirectory();
     installer += u"\\orvexsetup.exe";
+    if (!FileExists(installer)) {
+      PrintTraceAndError(u"[MC] Plugin installer not downloaded: %ls", installer.Str());
+      return _false;
+    }
+    if (!AcceptDownloadedProgram(installer, u"plugin installer")) return _false;
     return Process::RunElevated(installer, u"-s");
   }
   return Process::RunElevated(ProgramPath(), u"/regserver");
@@ -74,6 +83,7 @@ void KeepMainWindowAway(const WindowMessage& message) {
 }  // namespace
 
 _bool OnFrameMessage(const WindowMessage& message, FrameWindow& frame) {
+  LaunchCompletedHall();
   switch (message.mMessage) {
     case WM_CLOSE:
       OnClose(frame);

@@ -5,7 +5,9 @@
 #include "engine/common/Print.h"
 #include "engine/platform/win32/WideText.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/HallLaunch.h"
 #include "launcher/core/win32/StagePages.h"
+#include "launcher/delivery/HallSlot.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
@@ -30,12 +32,16 @@ void StartFramePage(LauncherState& state) {
     ::SetWindowTextW(frame->Handle(), Wide(state.mTitle.Str()));
   }
   WebPage* page = FindPage(-1);
-  if (page == nullptr) return;
-  // The stage loop watches the launcher's page for the game's address.
-  SetStageHooks(*page);
-  if (page->Navigate(state.mFirstPageURL) != 0) {
-    PrintTraceAndError(u"[MC] First page not navigated: %ls", state.mFirstPageURL.Str());
+  if (page != nullptr) {
+    // The stage loop watches the launcher's page for the game's address.
+    SetStageHooks(*page);
+    if (page->Navigate(state.mFirstPageURL) != 0) {
+      PrintTraceAndError(u"[MC] First page not navigated: %ls", state.mFirstPageURL.Str());
+    }
   }
+  // The hall program, when the script found it missing; a frame window's
+  // next message starts it once it is written.
+  if (!state.mHallURL.IsEmpty()) HallSlot::Get().StartHallDownload(state.mHallURL, kHallFile);
 }
 
 }  // namespace Orvex

@@ -14,6 +14,7 @@
 #include "launcher/core/NamedCall.h"
 #include "launcher/core/win32/GameWindow.h"
 #include "launcher/core/win32/GameWindowSurface.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/delivery/LoaderHost.h"
 #include "launcher/delivery/win32/AuthenticodeSignatures.h"
 #include "launcher/delivery/win32/SystemLoaderDrives.h"

@@ -1,7 +1,7 @@
 // The download slot against the loopback server: the server data's request
 // address and cookie, a reply that completes, a stalled download that stays
-// in place, and a file download that is written once and never over an
-// existing file.
+// in place, and a file download fetched fresh over an
+// existing copy.
 
 #include "launcher/delivery/DownloadSlot.h"
 
@@ -77,28 +77,36 @@ TEST(DownloadSlotTest, AStalledDownloadStaysInPlaceAndANewStartReplacesIt) {
   EXPECT_TRUE(PollUntilDone(slot));
 }
 
-TEST(DownloadSlotTest, AFileIsWrittenOnceAndAnExistingOneIsKept) {
+// The installer is fetched fresh on every start of its download: a copy
+// from before is deleted at once (nothing stale can be started while the
+// new one downloads) and replaced by the new bytes.
+TEST(DownloadSlotTest, AFileIsFetchedFreshEvenWhenACopyExists) {
   ORVEX_REQUIRE_HTTP_SERVER();
   TestDirectory dir;
   const String file(dir.Path("orvexsetup.exe").c_str());
   DownloadSlot slot;
-  slot.StartFileDownload(Wide(FileUrl(UniqueId("plugin"), 70000, 7)), file);
-  EXPECT_EQ(slot.Kind(), _SLOT_PLUGIN);
-  // A file download never answers true: it ends with the file written.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (slot.IsRunning() && std::chrono::steady_clock::now() < end) {
-    EXPECT_FALSE(slot.Poll(Clock::Tick()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_FALSE(slot.IsRunning());
-  EXPECT_TRUE(slot.WriteSucceeded());
-  const std::vector<std::uint8_t> expected = Expected(70000, 7);
-  EXPECT_EQ(dir.Get("orvexsetup.exe"), std::string(expected.begin(), expected.end()));
+  const auto download = [&](const std::string& url) {
+    slot.StartFileDownload(Wide(url), file);
+    EXPECT_EQ(slot.Kind(), _SLOT_PLUGIN);
+    // A file download never answers true: it ends with the file written.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (slot.IsRunning() && std::chrono::steady_clock::now() < end) {
+      EXPECT_FALSE(slot.Poll(Clock::Tick()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(slot.IsRunning());
+    EXPECT_TRUE(slot.WriteSucceeded());
+  };
+  download(FileUrl(UniqueId("plugin"), 70000, 7));
+  const std::vector<std::uint8_t> first = Expected(70000, 7);
+  EXPECT_EQ(dir.Get("orvexsetup.exe"), std::string(first.begin(), first.end()));
 
-  // The file is there: no second download.
+  // The copy is there: it goes at the start and the new bytes replace it.
   slot.StartFileDownload(Wide(FileUrl(UniqueId("plugin2"), 10, 1)), file);
-  EXPECT_FALSE(slot.IsRunning());
-  EXPECT_EQ(dir.Get("orvexsetup.exe").size(), 70000u);
+  EXPECT_FALSE(dir.IsFile("orvexsetup.exe"));
+  download(FileUrl(UniqueId("plugin3"), 10, 1));
+  const std::vector<std::uint8_t> second = Expected(10, 1);
+  EXPECT_EQ(dir.Get("orvexsetup.exe"), std::string(second.begin(), second.end()));
 }
 
 // The upgrade's requests: the report (reply dropped), the digest text in one

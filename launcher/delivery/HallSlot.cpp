@@ -1,0 +1,49 @@
+#include "launcher/delivery/HallSlot.h"
+
+#include "engine/common/Print.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/WebDownload.h"
+#include "engine/platform/WholeFile.h"
+#include "engine/platform/WorkerThread.h"
+
+namespace Orvex {
+
+HallSlot& HallSlot::Get() {
+  static HallSlot sSlot;
+  return sSlot;
+}
+
+void HallSlot::Stop() {
+  if (mWorker == nullptr) return;
+  mWorker->Stop();
+  delete mWorker;
+  mWorker = nullptr;
+}
+
+void HallSlot::StartHallDownload(StringPtr url, StringPtr fileName) {
+  if (url.IsEmpty()) return;
+  // Neither may fail the download: a file that stays is written over later.
+  SetNormalAttributes(fileName);
+  RemoveFile(fileName);
+  mTarget = fileName;
+  mWritten = _false;
+  Stop();
+  mProgress.Exchange(0.0f);
+  mBuffer.Release();
+  PrintTrace(u"[MC] Start download hall from %ls", url.Str());
+  mWorker = DownloadToBuffer(url, &mBuffer, kWebAsynchronous, 0, -1, WebConnection(), u"", &mProgress);
+  if (mWorker == nullptr) PrintTraceAndError(u"[MC] Download not started: %ls", url.Str());
+}
+
+_bool HallSlot::PollHall() {
+  if (mWorker == nullptr || mProgress.Load() < 1.0f) return _false;
+  Stop();
+  mProgress.Exchange(0.0f);
+  if (mTarget.IsEmpty()) return _true;
+  mWritten = WriteWholeFile(mTarget, mBuffer.Data(), mBuffer.Size());
+  PrintTrace(u"[MC] Save file to %ls, %d", mTarget.Str(), mWritten ? 1 : 0);
+  mTarget = u"";
+  return _true;
+}
+
+}  // namespace Orvex

@@ -1,0 +1,47 @@
+#pragma once
+
+// The hall program's download: one transfer into memory, written to its
+// file in the data directory once the UI thread sees it complete.
+
+#include "engine/common/NamedByteBuffer.h"
+#include "engine/common/String.h"
+#include "engine/common/StringPtr.h"
+#include "engine/platform/ProgressCell.h"
+
+namespace Orvex {
+
+class WorkerThread;
+
+class HallSlot {
+ public:
+  static HallSlot& Get();
+
+  HallSlot() = default;
+  ~HallSlot() { Stop(); }
+  HallSlot(const HallSlot&) = delete;
+  HallSlot& operator=(const HallSlot&) = delete;
+
+  // Starts (or restarts) the download of url, to be written to fileName
+  // (relative to the current directory). An existing file of that name is
+  // deleted first, read-only or not. Nothing when the address is empty.
+  void StartHallDownload(StringPtr url, StringPtr fileName);
+
+  // True exactly once per started download, when it has completed and its
+  // file has been written (or the write has failed: see Written).
+  _bool PollHall();
+
+  // Whether the completed download's file was written whole.
+  _bool Written() const { return mWritten; }
+  _bool IsRunning() const { return mWorker != nullptr; }
+
+ private:
+  void Stop();
+
+  WorkerThread* mWorker = nullptr;
+  ProgressCell mProgress;
+  NamedByteBuffer mBuffer;
+  String mTarget;
+  _bool mWritten = _false;
+};
+
+}  // namespace Orvex
