@@ -1,10 +1,7 @@
 #include "launcher/delivery/LoaderTrust.h"
 
 #include "engine/common/IniValue.h"
-#include "engine/common/Print.h"
-#include "engine/common/TextReader.h"
 #include "engine/common/StringFormatter.h"
-#include "engine/platform/ProgramResource.h"
 #include "engine/platform/WholeFile.h"
 
 namespace Orvex {
@@ -64,15 +61,6 @@ _bool IsAcceptedDigest(const LoaderTrust& trust, StringPtr digest) {
     if (String::Compare(accepted, digest, _false) == 0) return _true;
   }
   return _false;
-}
-
-LoaderTrust ReadProgramTrust() {
-  TextReader reader;
-  if (!LoadProgramResource(_null, u"TRUST.INI", reader)) {
-    PrintTrace(u"[MC] No trust settings in the program: no loader is accepted");
-    return LoaderTrust();
-  }
-  return ReadLoaderTrust(reader);
 }
 
 }  // namespace Orvex

@@ -32,10 +32,6 @@ struct LoaderTrust {
 // Reads the [trust] section of INI text; keys it lacks stay empty.
 LoaderTrust ReadLoaderTrust(TextReader& reader);
 
-// The running program's own settings, its resource "TRUST.INI"; without
-// one nothing is accepted (and that is logged).
-LoaderTrust ReadProgramTrust();
-
 // The same from a file; false (and trust untouched) when the file cannot be
 // read.
 _bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust);

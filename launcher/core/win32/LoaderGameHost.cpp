@@ -26,7 +26,7 @@ namespace {
 
 class LoaderGameHost : public GameHost {
  public:
-  LoaderGameHost() : mTrust(ReadProgramTrust()), mHost(mLibrary, mSignatures, mTrust) {}
+  LoaderGameHost() : mTrust(ProgramTrust()), mHost(mLibrary, mSignatures, mTrust) {}
 
   _bool IsLoaded() const override { return mHost.IsLoaded(); }
 

@@ -13,12 +13,10 @@
 #include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/DesktopShortcut.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/delivery/DownloadSlot.h"
-#include "launcher/delivery/LoaderTrust.h"
-#include "launcher/delivery/LoaderTrustCheck.h"
 #include "launcher/delivery/SelfUpgrade.h"
-#include "launcher/delivery/win32/AuthenticodeSignatures.h"
 #include "launcher/delivery/win32/ConfirmedStart.h"
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
@@ -55,15 +53,7 @@ class WindowsUpgradeSystem : public UpgradeSystem {
     return LoopState::Get().mExitState != _EXIT_ENDED;
   }
 
-  _bool Trusted(const String& file) override {
-    AuthenticodeSignatures signatures;
-    const TrustDecision decision = CheckLoaderTrust(file, ReadProgramTrust(), signatures);
-    if (!decision.mAccepted) {
-      PrintTraceAndError(u"[MC] MC build not trusted: signer \"%ls\", digest %ls", decision.mSigner.Str(),
-                         decision.mDigest.Str());
-    }
-    return decision.mAccepted;
-  }
+  _bool Trusted(const String& file) override { return AcceptDownloadedProgram(file, u"launcher build"); }
 
   _bool StartConfirmed(const String& commandLine) override {
     PrintTrace(u"[MC] Start %ls", commandLine.Str());

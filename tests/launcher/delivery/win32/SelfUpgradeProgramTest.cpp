@@ -325,7 +325,7 @@ TEST_F(SelfUpgradeProgram, ABuildSignedByAnAcceptedPublisherIsTaken) {
   {
     LauncherRun run(Start(program), folder.wstring());
     ASSERT_TRUE(run.WaitForExit(150)) << run.Tail() << Logs();
-    EXPECT_EQ(run.Count(L"not trusted"), 0u) << run.Tail();
+    EXPECT_EQ(run.Count(L"[MC] Refused"), 0u) << run.Tail();
     context = run.Tail();
   }
   // The signed file passes its own check: it runs in the old one's place.
@@ -401,7 +401,7 @@ TEST_F(SelfUpgradeProgram, AnUntrustedBuildOrABadDigestTextIsRefused) {
     const char* text;  // the published digest text; null: the build's
     const wchar_t* line;
   } cases[] = {
-      {"untrusted", "[trust]\r\ndigest1=" + std::string(32, '0') + "\r\n", nullptr, L"[MC] MC build not trusted"},
+      {"untrusted", "[trust]\r\ndigest1=" + std::string(32, '0') + "\r\n", nullptr, L"[MC] Refused launcher build"},
       {"33 characters", "[trust]\r\ndigest1=" + digest + "\r\n", "\n", L"[MC] Get mc md5 fail"},
       {"not a digest", "[trust]\r\ndigest1=" + digest + "\r\n", "..\\..\\..\\..\\..\\windows\\x.dll", L"[MC] Get mc md5 fail"},
   };
