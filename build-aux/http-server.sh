@@ -56,6 +56,8 @@ orvex_demo_site_start() {
     return 1
   fi
   export ORVEX_DEMO_SITE=$(tr -d '\n' < "$dir/address")
+  # Where the tests publish files of their own (launcher builds).
+  export ORVEX_DEMO_SITE_FILES="$dir/files"
   echo "demo-site: $ORVEX_DEMO_SITE"
 }
 

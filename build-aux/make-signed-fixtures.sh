@@ -13,15 +13,8 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -sha256 \
-  -subj "/CN=$signer/O=Orvex Tests" \
-  -addext "extendedKeyUsage=codeSigning" -addext "keyUsage=digitalSignature" \
-  -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
-
 cp -f "$in" "$out/unsigned.exe"
-rm -f "$work/signed.exe"
-osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -h sha256 \
-  -n "Orvex signed sample" -in "$out/unsigned.exe" -out "$work/signed.exe" >/dev/null
+bash "$(dirname "$0")/sign-test-program.sh" "$out/unsigned.exe" "$work/signed.exe" "$signer" "Orvex signed sample"
 
 # Change one byte in the middle of the first section's raw data.
 python3 "$(dirname "$0")/tamper-pe.py" "$work/signed.exe" "$work/tampered.exe"

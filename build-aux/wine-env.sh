@@ -29,7 +29,7 @@ fi
 export WINEDEBUG=${WINEDEBUG:--all}
 # A crash fails the test instead of opening the debugger dialog; the
 # Mono and Gecko installers are never offered.
-export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d"
+export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
 
 wine() { "$ORVEX_WINE" "$@"; }
 

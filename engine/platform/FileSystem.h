@@ -26,6 +26,10 @@ _bool CopyFileTo(StringPtr source, StringPtr target);
 // As CopyFileTo, but moves (across volumes too), replacing an existing target.
 _bool MoveFileTo(StringPtr source, StringPtr target);
 
+// Replaces target by source in one rename on the same volume (never a
+// copy), written through to the disk before it returns: target is always
+// either the old or the new file.
+_bool ReplaceByMove(StringPtr source, StringPtr target);
 // Creates one directory whose parent exists.
 _bool CreateSingleDirectory(StringPtr path);
 // Removes one empty directory, or a link to a directory (never its target).

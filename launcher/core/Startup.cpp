@@ -23,6 +23,7 @@
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
 #include "launcher/core/win32/ProtectedStoreStep.h"
+#include "launcher/core/win32/StartMode.h"
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/desktop/win32/BrowserPlugins.h"
 #include "launcher/core/win32/ScriptDesktop.h"
@@ -149,14 +150,17 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //     otherwise OpenLogFiles("mc%d" of the process id).
   SetUpLogging();
 
-  // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2),
-  //     2 delete.
+  // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2 once
+  //     the replaced program started), 2 delete. A starter waiting for
+  //     this process learns here that it runs.
+  RunStartMode(state);
 
   // 17. Exit state still 0: the protected-store move when frame window 6
   //     exists, the program copied to "<data>\\<mFileName>.exe", the desktop
   //     shortcut, mcconfig.ini.
   if (LoopState::Get().mExitState == _EXIT_RUNNING) {
     MoveFromProtectedStoreWhileShowing(state);
+    InstallProgramCopy(state);
     LoadBossKeySettings(state);
   }
 

@@ -1,6 +1,7 @@
 #include "launcher/delivery/DownloadSlot.h"
 
 #include "engine/common/Print.h"
+#include "engine/common/StringEncoding.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/WebDownload.h"
 #include "engine/platform/WholeFile.h"
@@ -49,6 +50,40 @@ void DownloadSlot::StartFileDownload(const String& url, const String& file) {
   Start(url, u"", _SLOT_PLUGIN);
 }
 
+void DownloadSlot::StartReport(const String& url) {
+  if (url.IsEmpty()) return;
+  PrintTrace(u"[MC] Report to url %ls", url.Str());
+  NamedByteBuffer reply;
+  ProgressCell progress;
+  DownloadToBuffer(url, &reply, kSynchronousMilliseconds, 0, -1, WebConnection(), u"", &progress);
+}
+
+String DownloadSlot::FetchText(const String& url) {
+  if (url.IsEmpty()) return String();
+  mBuffer.Release();
+  PrintTrace(u"[MC] Start download mc md5 from %ls", url.Str());
+  ProgressCell progress;
+  DownloadToBuffer(url, &mBuffer, kSynchronousMilliseconds, 0, -1, WebConnection(), u"", &progress);
+  if (!progress.IsComplete() || mBuffer.Size() == 0) return String();
+  // A 0 byte inside the text would end it early and hide what follows:
+  // it reads as a character that no digest text holds.
+  std::string bytes(reinterpret_cast<const char*>(mBuffer.Data()), mBuffer.Size());
+  for (char& byte : bytes) {
+    if (byte == 0) byte = '?';
+  }
+  _char text[kTextUnits];
+  StringEncoding::AnsiToWide(text, kTextUnits, bytes.c_str());
+  return String(text);
+}
+
+void DownloadSlot::StartUpgradeDownload(const String& url, const String& file) {
+  if (url.IsEmpty()) return;
+  mUpgradeFile = file;
+  mTargetFile = file;
+  PrintTrace(u"[MC] Start download mc from %ls", url.Str());
+  Start(url, u"", _SLOT_UPGRADE);
+}
+
 _bool DownloadSlot::Poll(_dword now) {
   if (mDownload == nullptr) return _false;
   const _float progress = mProgress.Load();
@@ -70,7 +105,8 @@ _bool DownloadSlot::Poll(_dword now) {
     PrintTrace(u"[MC] Save file to %ls, %d", mTargetFile.Str(), mWriteSucceeded ? 1 : 0);
     mTargetFile = u"";
   }
-  return mKind != _SLOT_PLUGIN && mKind != _SLOT_UPGRADE;
+  if (mKind == _SLOT_UPGRADE) mUpgradeFile = u"";
+  return mKind != _SLOT_PLUGIN;
 }
 
 }  // namespace Orvex

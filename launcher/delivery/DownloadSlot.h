@@ -37,6 +37,10 @@ class DownloadSlot {
   // A download's progress may sit at 0.0 or 0.5 this long before it counts
   // as stalled.
   static constexpr _dword kStallMilliseconds = 5000;
+  // The limit of the report request and of a fetched text.
+  static constexpr _dword kSynchronousMilliseconds = 3000;
+  // A fetched text keeps at most this many units, with its terminator.
+  static constexpr _dword kTextUnits = 1024;
 
   DownloadSlot() = default;
   ~DownloadSlot() { Stop(); }
@@ -55,10 +59,23 @@ class DownloadSlot {
   // address is empty.
   void StartFileDownload(const String& url, const String& file);
 
+  // The report request: fetched once (3000 ms at most), the reply dropped.
+  void StartReport(const String& url);
+  // A short text (the published digest of the newest build) fetched in one
+  // request of 3000 ms at most, read in the system code page; "" when the
+  // address is empty or nothing arrived.
+  String FetchText(const String& url);
+  // The newest launcher build downloaded in the background and written to
+  // file once complete (Poll answers true then, or when it stalls).
+  void StartUpgradeDownload(const String& url, const String& file);
+  // The progress of the running download (0 when none).
+  _float Progress() const { return mProgress.Load(); }
+
   // One poll of the UI thread: true once a download of the server data is
   // complete (its bytes are in Buffer()); a file download is written (after
-  // decompression) and answers false. A download stuck at 0.0 or 0.5 for
-  // kStallMilliseconds stays in place.
+  // decompression) and answers false, except the launcher upgrade, which
+  // answers true. A download stuck at 0.0 or 0.5 for kStallMilliseconds
+  // stays in place; a stuck upgrade answers true.
   _bool Poll(_dword now);
 
   _long Kind() const { return mKind; }
@@ -74,6 +91,7 @@ class DownloadSlot {
   ProgressCell mProgress;
   NamedByteBuffer mBuffer;
   String mTargetFile;
+  String mUpgradeFile;
   _long mKind = _SLOT_NONE;
   _dword mStallStart = 0;
   _bool mWriteSucceeded = _false;

@@ -17,7 +17,8 @@ class LauncherDesktop {
   virtual ~LauncherDesktop() = default;
 
   // "<desktop>\<name>.lnk" pointing at the running program, working in
-  // directory; an existing shortcut is replaced.
+  // directory; an existing shortcut is replaced. Nothing until the script
+  // asked for shortcuts (createShortcut); false when none was saved.
   virtual _bool CreateDesktopShortcut(StringPtr name, StringPtr workingDirectory) = 0;
   // Shows an address in the system's browser (or, run from inside a
   // browser, in a new copy of the running program).

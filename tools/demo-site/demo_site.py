@@ -35,10 +35,16 @@ Pages (HTML, UTF-8):
                            exists; libmd5 has the same form. The test
                            set-up puts a stand-in program there as
                            "hall.exe" (the hall program) and
-                           "orvexsetup.exe" (the plug-in installer)
+                           "orvexsetup.exe" (the plug-in installer); a test
+                           publishes a launcher build by writing NAME (and,
+                           for a text of its own, NAME.md5) into that
+                           directory (ORVEX_DEMO_SITE_FILES in the tests)
     /loader-log            one line "ADDRESS PATH HOST-HEADER" per request for
                            a loader file (*.lod, *.lod.z) since the start, in
                            order of arrival (stalled requests included)
+    /report?...            the launcher's report request: answers "ok"
+    /report-log            one line per report request since the start: its
+                           path and query, in order of arrival
     /revocation/empty      an empty revocation list
     /revocation/signed     one entry: the digest of signed.lod, no message
     /revocation/message    one entry: the digest of signed.lod with the message
@@ -125,10 +131,19 @@ class Site:
         self.mirrors = list(mirrors)
         self.lock = threading.Lock()
         self.loader_log = []
+        self.report_log = []
 
     def record_loader_request(self, line):
         with self.lock:
             self.loader_log.append(line)
+
+    def record_report(self, line):
+        with self.lock:
+            self.report_log.append(line)
+
+    def report_lines(self):
+        with self.lock:
+            return list(self.report_log)
 
     def loader_lines(self):
         with self.lock:
@@ -221,6 +236,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send(200, page("Demo %s" % name, "<p>The operator's %s page.</p>" % name))
         if url.path.startswith("/files/"):
             return self.file(url.path[len("/files/"):], knobs(url.query))
+        if url.path == "/report":
+            self.site.record_report(self.path)
+            return self.send(200, "ok", "text/plain")
+        if url.path == "/report-log":
+            return self.send(200, "".join(line + "\n" for line in self.site.report_lines()), "text/plain")
         if url.path == "/loader-log":
             return self.send(200, "".join(line + "\n" for line in self.site.loader_lines()), "text/plain")
         if url.path.startswith("/revocation/"):

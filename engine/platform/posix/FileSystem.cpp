@@ -111,6 +111,15 @@ _bool MoveFileTo(StringPtr source, StringPtr target) {
   return CopyBytes(from.Bytes(), to.Bytes()) && ::unlink(from.Bytes()) == 0;
 }
 
+_bool ReplaceByMove(StringPtr source, StringPtr target) {
+  NativePath from(source);
+  NativePath to(target);
+  if (!FileExists(source) || !to.IsValid()) return _false;
+  if (::rename(from.Bytes(), to.Bytes()) != 0) return _false;
+  ::sync();
+  return _true;
+}
+
 _bool CreateSingleDirectory(StringPtr path) {
   NativePath native(path);
   return native.IsValid() && ::mkdir(native.Bytes(), 0777) == 0;

@@ -49,6 +49,12 @@ _bool MoveFileTo(StringPtr source, StringPtr target) {
          FALSE;
 }
 
+_bool ReplaceByMove(StringPtr source, StringPtr target) {
+  if (!FileExists(source) || target.IsEmpty()) return _false;
+  return ::MoveFileExW(Wide(source.Str()), Wide(target.Str()), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+         FALSE;
+}
+
 _bool CreateSingleDirectory(StringPtr path) {
   return !path.IsEmpty() && ::CreateDirectoryW(Wide(path.Str()), nullptr) != FALSE;
 }

@@ -9,9 +9,9 @@
 #include "engine/platform/win32/HardwareAddress.h"
 #include "engine/platform/win32/Process.h"
 #include "engine/platform/win32/RegistryKey.h"
-#include "engine/platform/win32/Shortcut.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
+#include "launcher/core/win32/DesktopShortcut.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 
@@ -43,9 +43,7 @@ _bool ScriptDesktop::RunsInsideBrowser(StringPtr exeName) {
 }
 
 _bool ScriptDesktop::CreateDesktopShortcut(StringPtr name, StringPtr workingDirectory) {
-  const String file = DesktopShortcutPath(name);
-  if (file.IsEmpty()) return _false;
-  return Shortcut::Create(ProgramPath(), workingDirectory, file, LauncherState::Get().mTitle, u"", u"");
+  return CreateShortcut(name, u"", workingDirectory);
 }
 
 // Inside a browser the address opens in a new copy of the running program,

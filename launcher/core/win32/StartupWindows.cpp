@@ -17,15 +17,15 @@ const _long kCopyFrame = 6;
 const _long kCopyMode = 1;
 const _long kDeleteMode = 2;
 
-FrameWindow* CopyFrame() {
+}  // namespace
+
+FrameWindow* CopyProgressFrame() {
   FrameWindow* frame = FrameWindow::Find(kCopyFrame);
   return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
 }
 
-}  // namespace
-
 void ShowCopyProgress(const LauncherState& state) {
-  FrameWindow* frame = CopyFrame();
+  FrameWindow* frame = CopyProgressFrame();
   if (frame == nullptr) return;
   ::ShowWindow(frame->Handle(), SW_SHOW);
   frame->Repaint();
@@ -34,7 +34,7 @@ void ShowCopyProgress(const LauncherState& state) {
 }
 
 void EndCopyProgress() {
-  FrameWindow* frame = CopyFrame();
+  FrameWindow* frame = CopyProgressFrame();
   if (frame == nullptr) return;
   SetProgress(*frame, 1.0f);
   ::Sleep(50);

@@ -5,7 +5,11 @@
 
 namespace Orvex {
 
+class FrameWindow;
 class LauncherState;
+
+// Frame window 6 (copy progress) when the script made it, else null.
+FrameWindow* CopyProgressFrame();
 
 // Shows frame window 6, when the script made it, at 0.95 in copy mode and
 // 0.99 in delete mode.

@@ -108,3 +108,40 @@ TEST(DownloadSlotTest, AFileIsFetchedFreshEvenWhenACopyExists) {
   const std::vector<std::uint8_t> second = Expected(10, 1);
   EXPECT_EQ(dir.Get("orvexsetup.exe"), std::string(second.begin(), second.end()));
 }
+
+// The upgrade's requests: the report (reply dropped), the digest text in one
+// request, and the build written to its file once complete (the poll
+// answers true then, and for a stalled download, which stays in place).
+TEST(DownloadSlotTest, UpgradeRequestsReportFetchAndWriteTheBuild) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  DownloadSlot slot;
+  const std::string reportId = UniqueId("report");
+  slot.StartReport(Wide(FileUrl(reportId, 5, 1)));
+  EXPECT_EQ(ReadServerLog(reportId, 1).requests.size(), 1u);
+  slot.StartReport(u"");
+
+  const String text = slot.FetchText(Wide(FileUrl(UniqueId("md5"), 32, 4)));
+  ASSERT_EQ(text.Length(), 32u);
+  for (_dword i = 0; i < text.Length(); ++i) EXPECT_NE(text[i], 0) << i;  // a 0 byte never cuts it short
+  EXPECT_TRUE(slot.FetchText(Wide(Base() + "/page/no-such-file.txt")).IsEmpty());
+  EXPECT_TRUE(slot.FetchText(u"").IsEmpty());
+
+  TestDirectory dir;
+  const String file(dir.Path("demo[0123].exe").c_str());
+  slot.StartUpgradeDownload(Wide(FileUrl(UniqueId("build"), 70000, 9)), file);
+  EXPECT_EQ(slot.Kind(), _SLOT_UPGRADE);
+  ASSERT_TRUE(PollUntilDone(slot));
+  EXPECT_TRUE(slot.WriteSucceeded());
+  const std::vector<std::uint8_t> expected = Expected(70000, 9);
+  EXPECT_EQ(dir.Get("demo[0123].exe"), std::string(expected.begin(), expected.end()));
+
+  const String stalled(dir.Path("stalled.exe").c_str());
+  slot.StartUpgradeDownload(Wide(Base() + "/page/serverinfo.json?id=" + UniqueId("stall-up") + "&stall=30000"),
+                            stalled);
+  const _dword start = Clock::Tick();
+  EXPECT_FALSE(slot.Poll(start));
+  EXPECT_TRUE(slot.Poll(start + DownloadSlot::kStallMilliseconds + 1));
+  EXPECT_TRUE(slot.IsRunning());
+  EXPECT_FALSE(dir.IsFile("stalled.exe"));
+  slot.Stop();
+}

@@ -206,6 +206,14 @@ class DemoSiteTest(unittest.TestCase):
             self.assertEqual(self.get(bad)[0], 404, bad)
 
 
+    def test_report_requests_are_answered_and_listed_in_order(self):
+        for channel in ("a1", "b2"):
+            self.assertEqual(self.get("/report?c=" + channel)[:3:2], (200, b"ok"))
+        log = self.get("/report-log")[2].decode("utf-8").splitlines()
+        self.assertEqual([line for line in log if line in ("/report?c=a1", "/report?c=b2")],
+                         ["/report?c=a1", "/report?c=b2"])
+
+
 class Report(unittest.TextTestResult):
     """Keeps each test's outcome for the report."""
 

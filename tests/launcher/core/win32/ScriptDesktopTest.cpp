@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/platform/FileSystem.h"
+#include "launcher/core/LauncherState.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
 #include "ui/main/ScriptWindows.h"
 
@@ -32,7 +33,13 @@ TEST_F(ScriptDesktopTest, ShortcutOnTheDesktopPointsAtTheProgram) {
   const String file = ScriptDesktop::DesktopShortcutPath(u"Orvex Desktop Test");
   ASSERT_FALSE(file.IsEmpty());
   RemoveFile(file);
+  // Only once the script asked for shortcuts.
+  LauncherState::Get().mShortcutWanted = _false;
+  EXPECT_FALSE(ScriptDesktop::Get().CreateDesktopShortcut(u"Orvex Desktop Test", u"C:\\"));
+  EXPECT_FALSE(FileExists(file));
+  LauncherState::Get().mShortcutWanted = _true;
   EXPECT_TRUE(ScriptDesktop::Get().CreateDesktopShortcut(u"Orvex Desktop Test", u"C:\\"));
+  LauncherState::Get().mShortcutWanted = _false;
   EXPECT_TRUE(FileExists(file));
   EXPECT_TRUE(RemoveFile(file));
 }

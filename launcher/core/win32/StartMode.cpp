@@ -1,0 +1,152 @@
+#include "launcher/core/win32/StartMode.h"
+
+#include <windows.h>
+
+#include "engine/common/Print.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Environment.h"
+#include "engine/platform/FileSystem.h"
+#include "engine/platform/ProcessInfo.h"
+#include "engine/platform/UserFolders.h"
+#include "engine/platform/win32/MessageLoop.h"
+#include "launcher/core/LauncherState.h"
+#include "launcher/core/LogSetup.h"
+#include "launcher/core/LoopState.h"
+#include "launcher/core/win32/DesktopShortcut.h"
+#include "launcher/core/win32/ProgramTrust.h"
+#include "launcher/core/win32/StartupWindows.h"
+#include "launcher/delivery/DownloadSlot.h"
+#include "launcher/delivery/SelfUpgrade.h"
+#include "launcher/delivery/win32/ConfirmedStart.h"
+#include "ui/frame/FrameControls.h"
+#include "ui/frame/FrameWindow.h"
+
+namespace Orvex {
+
+namespace {
+
+const _long kCopyMode = 1;
+const _long kDeleteMode = 2;
+const _float kDownloadShare = 0.9f;
+// How long a started build has to report in.
+const _dword kStartReportMilliseconds = 10000;
+// Names a step of the chain ("downloaded", "copying", "replaced",
+// "deleting") at which the process ends itself at once, as if it were
+// killed there; for the tests of an interrupted chain.
+const _char kStopAtVariable[] = u"ORVEX_UPGRADE_STOP_AT";
+const UINT kStoppedExitCode = 86;
+
+class WindowsUpgradeSystem : public UpgradeSystem {
+ public:
+  void Report(const String& url) override { mSlot.StartReport(url); }
+  String FetchText(const String& url) override { return mSlot.FetchText(url); }
+
+  _bool Download(const String& url, const String& file) override {
+    FrameWindow* frame = CopyProgressFrame();
+    mSlot.StartUpgradeDownload(url, file);
+    if (frame != nullptr && mSlot.IsRunning()) {
+      sRunning = this;
+      MessageLoop::Run(frame->Handle(), &WindowsUpgradeSystem::Idle, _true);
+      sRunning = nullptr;
+    }
+    mSlot.Stop();
+    return LoopState::Get().mExitState != _EXIT_ENDED;
+  }
+
+  _bool Trusted(const String& file) override { return AcceptDownloadedProgram(file, u"launcher build"); }
+
+  _bool StartConfirmed(const String& commandLine) override {
+    PrintTrace(u"[MC] Start %ls", commandLine.Str());
+    return Orvex::StartConfirmed(commandLine, kStartReportMilliseconds);
+  }
+
+  _bool ReplaceByMove(StringPtr source, StringPtr target) override {
+    return Orvex::ReplaceByMove(source, target);
+  }
+
+  void SetProgress(_float fraction) override {
+    if (FrameWindow* frame = CopyProgressFrame()) Orvex::SetProgress(*frame, fraction);
+  }
+
+  void HandleOneMessage() override {
+    MSG message;
+    if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    } else {
+      ::Sleep(10);
+    }
+  }
+
+  _dword Now() override { return Clock::Tick(); }
+
+  void Checkpoint(const char* step) override {
+    String wanted;
+    if (!ReadEnvironment(kStopAtVariable, wanted)) return;
+    String name;
+    for (const char* c = step; *c != 0; ++c) name += _char(*c);
+    if (wanted != name) return;
+    PrintTrace(u"[MC] Upgrade stopped at %ls", name.Str());
+    ::TerminateProcess(::GetCurrentProcess(), kStoppedExitCode);
+  }
+
+  void CreateShortcut(const String& name, const String& target) override {
+    Orvex::CreateShortcut(name, target, CurrentDirectory());
+  }
+
+ private:
+  // The copy window's pump during the download: the bar follows it.
+  static _bool Idle(_dword) {
+    WindowsUpgradeSystem& self = *sRunning;
+    if (LoopState::Get().mExitState == _EXIT_ENDED) return _false;
+    if (FrameWindow* frame = CopyProgressFrame()) Orvex::SetProgress(*frame, kDownloadShare * self.mSlot.Progress());
+    return !self.mSlot.Poll(Clock::Tick());
+  }
+
+  static WindowsUpgradeSystem* sRunning;
+  DownloadSlot mSlot;
+};
+
+WindowsUpgradeSystem* WindowsUpgradeSystem::sRunning = nullptr;
+
+UpgradeSettings SettingsOf(const LauncherState& state) {
+  UpgradeSettings settings;
+  settings.mProgramPath = ProgramPath();
+  settings.mProfile = UserProfileFolder();
+  settings.mAppName = state.mAppName;
+  settings.mFileName = state.mFileName.IsEmpty() ? state.mAppName : state.mFileName;
+  settings.mTitle = state.mTitle;
+  settings.mUpgradeURL = state.mUpgradeURL;
+  settings.mUpgradeMD5URL = state.mUpgradeMD5URL;
+  settings.mReportURL = state.mReportURL;
+  settings.mPassArgs = state.mPassArgs;
+  settings.mSwitchLine = ReadSwitchLine();
+  settings.mCopyWindow = CopyProgressFrame() != nullptr;
+  return settings;
+}
+
+}  // namespace
+
+void RunStartMode(const LauncherState& state) {
+  // The starter of this process, if it waits, learns that it runs.
+  ReportStarted();
+  const UpgradeSettings settings = SettingsOf(state);
+  WindowsUpgradeSystem system;
+  _bool ends = _false;
+  if (state.mStartMode == kCopyMode) {
+    ends = CopyOver(settings, state.mStartPath, system);
+  } else if (state.mStartMode == kDeleteMode) {
+    DeleteOld(settings, state.mStartPath, system);
+  } else {
+    RemoveUpgradeLeftovers(settings);
+    ends = CheckForUpgrade(settings, system);
+  }
+  if (ends) LoopState::Get().mExitState = _EXIT_ENDED;
+}
+
+void InstallProgramCopy(const LauncherState& state) {
+  WindowsUpgradeSystem system;
+  InstallSelf(SettingsOf(state), CurrentDirectory(), system);
+}
+
+}  // namespace Orvex

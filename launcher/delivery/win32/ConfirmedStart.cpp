@@ -1,0 +1,53 @@
+#include "launcher/delivery/win32/ConfirmedStart.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "engine/common/Print.h"
+#include "engine/platform/win32/UniqueHandle.h"
+
+namespace Orvex {
+
+namespace {
+
+std::wstring EventName(DWORD processId) { return L"OrvexStarted-" + std::to_wstring(processId); }
+
+}  // namespace
+
+_bool StartConfirmed(StringPtr commandLine, _dword waitMilliseconds) {
+  std::wstring line(reinterpret_cast<const wchar_t*>(commandLine.Str()));
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_FORCEOFFFEEDBACK;
+  PROCESS_INFORMATION created = {};
+  // Suspended until its event exists, so that it cannot report too early.
+  if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
+                        nullptr, nullptr, &startup, &created)) {
+    return _false;
+  }
+  UniqueHandle process(created.hProcess);
+  UniqueHandle thread(created.hThread);
+  UniqueHandle started(::CreateEventW(nullptr, TRUE, FALSE, EventName(created.dwProcessId).c_str()));
+  ::ResumeThread(thread.Get());
+  if (!started) return _true;
+  HANDLE waits[2] = {started.Get(), process.Get()};
+  const DWORD result = ::WaitForMultipleObjects(2, waits, FALSE, waitMilliseconds);
+  if (result == WAIT_OBJECT_0) return _true;
+  if (result == WAIT_TIMEOUT) {
+    PrintTrace(u"[MC] Started program %u has not reported in, it still runs", unsigned(created.dwProcessId));
+    return _true;
+  }
+  DWORD exitCode = 0;
+  ::GetExitCodeProcess(process.Get(), &exitCode);
+  PrintTrace(u"[MC] Started program %u ended with %u before reporting in", unsigned(created.dwProcessId),
+             unsigned(exitCode));
+  return _false;
+}
+
+void ReportStarted() {
+  UniqueHandle started(::OpenEventW(EVENT_MODIFY_STATE, FALSE, EventName(::GetCurrentProcessId()).c_str()));
+  if (started) ::SetEvent(started.Get());
+}
+
+}  // namespace Orvex
