@@ -5,6 +5,7 @@
 #include "engine/platform/win32/MessageLoop.h"
 #include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/DesktopShortcut.h"
 #include "launcher/delivery/ProtectedStore.h"
 #include "ui/frame/FrameWindow.h"
 
@@ -37,6 +38,11 @@ void MoveFromProtectedStoreWhileShowing(const LauncherState& state) {
   sRunning = &task;
   if (!task.Done()) MessageLoop::Run(frame->Handle(), WhileMoving, _true);
   sRunning = nullptr;
+  // The copy left the store: the desktop points at it from now on.
+  if (task.Done() && task.ProgramCopied()) {
+    const String copy = move.mInstallDirectory + u"\\" + move.mFileName + u".exe";
+    CreateShortcut(state.mTitle, copy, move.mInstallDirectory);
+  }
 }
 
 }  // namespace Orvex

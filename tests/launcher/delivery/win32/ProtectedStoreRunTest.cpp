@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 
 #include "engine/platform/UserFolders.h"
 #include "launcher/core/win32/ChildProcess.h"
+#include "launcher/core/win32/DesktopLinks.h"
 #include "launcher/core/win32/LauncherRun.h"
 #include "launcher/delivery/ProtectedStore.h"
 
@@ -29,6 +31,11 @@ fs::path PathOf(const String& text) { return fs::path(std::u16string(text.Str(),
 std::string Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(::towlower(c));
+  return text;
 }
 
 // Waits until the file holds exactly the bytes (a copy may be under way).
@@ -61,6 +68,7 @@ class StoreRun {
  private:
   void Clean() {
     std::error_code ignored;
+    fs::remove(DesktopFolder() / (app + ".lnk"), ignored);
     fs::remove_all(install, ignored);
     fs::remove_all(store, ignored);
   }
@@ -74,7 +82,7 @@ TEST(ProtectedStoreRun, TheGamesFilesAndTheProgramLeaveTheStore) {
   fs::copy_file(fs::path(BuildPath(ORVEX_BINARY_DIR "/micro-client.exe")), program);
   // The default script names the game after the operator's short name; the
   // site is one that answers nothing.
-  std::ofstream(run.store / "config.lua") << "operator = { shortName = '" << run.app
+  std::ofstream(run.store / "config.lua") << "operator = { shortName = '" << run.app << "', gameTitle = '" << run.app
                                           << "', entryURL = 'http://127.0.0.1:9/' }\n";
   for (const std::string& name : {std::string("tavrine.lod"), std::string("tavrine.oob"), run.app + ".ooc",
                                   run.app + ".ood", run.app + ".oob"}) {
@@ -93,4 +101,6 @@ TEST(ProtectedStoreRun, TheGamesFilesAndTheProgramLeaveTheStore) {
   }
   // The object pack is not among the files that move.
   EXPECT_FALSE(fs::exists(run.install / (run.app + ".oob")));
+  // The desktop points at the copy outside the store.
+  EXPECT_EQ(Lower((run.install / (run.app + ".exe")).wstring()), Lower(LinkTarget(DesktopFolder() / (run.app + ".lnk"))));
 }

@@ -22,6 +22,7 @@
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/win32/ComPtr.h"
 #include "launcher/core/win32/DemoSiteConfig.h"
+#include "launcher/core/win32/DesktopLinks.h"
 #include "launcher/core/win32/LauncherRun.h"
 #include "launcher/support/win32/BrandedLauncher.h"
 
@@ -137,26 +138,6 @@ void KillBelow(const std::vector<fs::path>& folders) {
     ::WaitForSingleObject(process, 5000);
     ::CloseHandle(process);
   }
-}
-
-// The target of a shell link, "" when it cannot be read.
-std::wstring LinkTarget(const fs::path& link) {
-  ComScope com;
-  ComPtr<IShellLinkW> shell;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, shell.PutVoid()))) {
-    return L"";
-  }
-  ComPtr<IPersistFile> file;
-  if (FAILED(shell.As(IID_IPersistFile, file)) || FAILED(file->Load(link.wstring().c_str(), STGM_READ))) return L"";
-  wchar_t target[MAX_PATH] = {};
-  if (FAILED(shell->GetPath(target, MAX_PATH, nullptr, 0))) return L"";
-  return target;
-}
-
-fs::path DesktopFolder() {
-  wchar_t folder[MAX_PATH] = {};
-  ::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_DESKTOPDIRECTORY, TRUE);
-  return folder;
 }
 
 class SelfUpgradeProgram : public ::testing::Test {
