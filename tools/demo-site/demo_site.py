@@ -3,17 +3,20 @@
 launcher, served on loopback. Standard library only.
 
     demo_site.py [--host 127.0.0.2] [--port 8718] [--mirrors 127.0.0.3,127.0.0.4]
-                 [--files DIR] [--ready FILE]
+                 [--files DIR] [--ready FILE] [--autoplay N]
 
 With --port 0 a free port is taken. The site also listens on each mirror
 address at the same port (--mirrors "" for none): the loader's alternative
 hosts. Every request knows the address it arrived at. Once listening, the
 site prints "demo site ready on http://HOST:PORT" and, with --ready, writes
-that address into FILE.
+that address into FILE. With --autoplay N the site plays by itself, as a
+player who logs in and picks server N would: the entry page leads to
+/login?user=player&play=N, which leads to the quick play of server N.
 
 Pages (HTML, UTF-8):
     /entry                 the game's entry page, with a login form
     /login?user=NAME       logs in (cookie "user"), then redirects to /servers
+                           (with &play=N: to /servers?play=N)
     /servers               the server list: links to the game pages
     /servers?play=N        quick play: redirects to the game page of server N
     /logout                logs out (clears the cookie)
@@ -132,6 +135,7 @@ class Site:
         self.lock = threading.Lock()
         self.loader_log = []
         self.report_log = []
+        self.autoplay = 0
 
     def record_loader_request(self, line):
         with self.lock:
@@ -248,6 +252,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(404, page("Not found", "<p>No such page: %s</p>" % html.escape(url.path)))
 
     def entry(self, query):
+        if self.site.autoplay:
+            target = "%s/login?user=player&play=%d" % (self.site.base, self.site.autoplay)
+            return self.send(302, page("Logging in", "<p><a href=\"%s\">Log in</a></p>" % html.escape(target)),
+                             headers=(("Location", target),))
         body = ("<p>Welcome to the demo game.</p>\n"
                 "<form action=\"/login\"><input name=\"user\" value=\"player\">"
                 "<input type=\"submit\" value=\"Log in\"></form>\n"
@@ -257,8 +265,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def login(self, query):
         user = query.get("user", [""])[0].strip() or "player"
         cookie = "user=%s; Path=/" % urllib.parse.quote(user)
-        self.send(302, page("Logged in", "<p><a href=\"/servers\">Servers</a></p>"),
-                  headers=(("Location", self.site.base + "/servers"), ("Set-Cookie", cookie)))
+        play = query.get("play", [""])[0]
+        target = self.site.base + "/servers" + ("?play=" + play if play.isdigit() else "")
+        self.send(302, page("Logged in", "<p><a href=\"%s\">Servers</a></p>" % html.escape(target)),
+                  headers=(("Location", target), ("Set-Cookie", cookie)))
 
     def servers(self, query):
         play = query.get("play", [""])[0]
@@ -412,9 +422,14 @@ def main():
     parser.add_argument("--mirrors", default="127.0.0.3,127.0.0.4")
     parser.add_argument("--files", default="")
     parser.add_argument("--ready", default="")
+    parser.add_argument("--autoplay", type=int, default=0, metavar="N",
+                        help="the entry page logs in and plays server N by itself (0: off)")
     options = parser.parse_args()
     mirrors = [m.strip() for m in options.mirrors.split(",") if m.strip()]
     Handler.site = Site(options.host, options.port, os.path.abspath(options.files) if options.files else "", mirrors)
+    if options.autoplay < 0:
+        parser.error("--autoplay takes a server number (1 and up) or 0")
+    Handler.site.autoplay = options.autoplay
     servers = listen(options.host, options.port, mirrors)
     server = servers[0]
     Handler.site.port = server.server_address[1]

@@ -29,6 +29,20 @@ class NoRedirect(urllib.request.HTTPRedirectHandler):
         return None
 
 
+def start_site(files, *options):
+    """The site on a free port with the options; its process and address."""
+    ready = os.path.join(files, "ready")
+    if os.path.exists(ready):
+        os.remove(ready)
+    process = subprocess.Popen([sys.executable, SITE, "--host", "127.0.0.2", "--port", "0", "--files", files,
+                                "--ready", ready] + list(options), stdout=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(ready) and open(ready).read().endswith("\n"):
+            break
+        time.sleep(0.05)
+    return process, open(ready).read().strip()
+
+
 class DemoSiteTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -41,14 +55,7 @@ class DemoSiteTest(unittest.TestCase):
         for name, data in [("loader.dll", cls.loader)] + list(cls.variants.items()):
             with open(os.path.join(cls.files.name, name), "wb") as f:
                 f.write(data)
-        ready = os.path.join(cls.files.name, "ready")
-        cls.process = subprocess.Popen([sys.executable, SITE, "--host", "127.0.0.2", "--port", "0",
-                                        "--files", cls.files.name, "--ready", ready], stdout=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(ready) and open(ready).read().endswith("\n"):
-                break
-            time.sleep(0.05)
-        cls.base = open(ready).read().strip()
+        cls.process, cls.base = start_site(cls.files.name)
 
     @classmethod
     def tearDownClass(cls):
@@ -86,6 +93,40 @@ class DemoSiteTest(unittest.TestCase):
         body = self.get("/servers", cookie="user=alice")[2].decode("utf-8")
         self.assertIn("Player: alice", body)
         self.assertEqual(len(re.findall(r'href="/game/play\?sid=\d"', body)), 3)
+
+    def test_login_with_a_server_number_leads_to_its_quick_play(self):
+        for query, location in (("&play=3", "/servers?play=3"), ("&play=x", "/servers")):
+            status, headers, _ = self.get("/login?user=bob" + query, follow=False)
+            self.assertEqual(status, 302, query)
+            self.assertEqual(headers["Location"], self.base + location, query)
+
+    def test_autoplay_goes_from_the_entry_page_through_login_to_the_game_page(self):
+        self.assertEqual(self.get("/entry", follow=False)[0], 200)
+        files = tempfile.TemporaryDirectory()
+        process, base = start_site(files.name, "--autoplay", "2", "--mirrors", "")
+        try:
+            hops = []
+            url = base + "/entry"
+            while len(hops) < 5:
+                try:
+                    with urllib.request.build_opener(NoRedirect).open(url, timeout=10) as reply:
+                        status, body = reply.status, reply.read().decode("utf-8")
+                        break
+                except urllib.error.HTTPError as error:
+                    self.assertEqual(error.code, 302, url)
+                    url = error.headers["Location"]
+                    hops.append(url[len(base):])
+            self.assertEqual(hops, ["/login?user=player&play=2", "/servers?play=2", "/game/play?sid=2"])
+            self.assertEqual(status, 200)
+            self.assertIn('<param name="libmd5"', body)
+        finally:
+            process.terminate()
+            process.wait()
+            files.cleanup()
+        # A bad server number is refused at start.
+        bad = subprocess.run([sys.executable, SITE, "--port", "0", "--autoplay", "-1"], capture_output=True, text=True)
+        self.assertNotEqual(bad.returncode, 0)
+        self.assertIn("--autoplay", bad.stderr)
 
     def test_quick_play_redirects_to_the_game_page_of_a_numbered_server_only(self):
         status, headers, _ = self.get("/servers?play=2", follow=False)
