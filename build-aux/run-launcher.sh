@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # `make run`: starts the demo operator site and build/micro-client.exe under
-# Wine (on Xvfb when there is no display), saves a screenshot to
-# build/run/screen.png once a window is up, and waits for the program to end. Where the Windows tests run as
-# x86_64 programs (ORVEX_WIN_ARCH), the x86_64 build of the launcher runs.
+# Wine (on Xvfb when there is no display) and shows the typical run without
+# a hand step: the site plays by itself (entry page, login, quick play of
+# server 1), so the launcher window leads to the game page, the loader and
+# the sample loader's game frame in the main window. It saves a screenshot
+# to build/run/screen.png once the game's first frame is shown (the
+# launcher's log says so) and waits for the program to end. Arguments are
+# passed to the program instead of the entry page's address. Where the
+# Windows tests run as x86_64 programs (ORVEX_WIN_ARCH), the x86_64 build of
+# the launcher runs.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
@@ -19,10 +25,19 @@ rm -f build/run/screen.png build/run/site.address
 source build-aux/http-server.sh
 orvex_demo_site_loaders build/run/site-files
 
+# The run's data directory (the install directory of the short name below in
+# the prefix's profile): its mc.cfg asks for log files, whose trace log tells
+# when the game's first frame is shown.
+SHORT_NAME=mcrun
+data_dir=$WINEPREFIX/drive_c/users/$(id -un)/orvex/$SHORT_NAME
+mkdir -p "$data_dir"
+printf 'mclog\r\n' > "$data_dir/mc.cfg"
+rm -f "$data_dir"/*-mc*-\[Trace\].log "$data_dir"/*-mc*-\[Error\].log
+
 # The demo operator site on loopback, and a config.lua whose operator table
 # points the default script at it.
 python3 tools/demo-site/demo_site.py --host 127.0.0.2 --port 0 --files build/run/site-files \
-  --ready build/run/site.address >/dev/null &
+  --ready build/run/site.address --autoplay 1 >/dev/null &
 site_pid=$!
 for _ in $(seq 1 100); do [ -s build/run/site.address ] && break; sleep 0.1; done
 site=$(cat build/run/site.address 2>/dev/null)
@@ -42,31 +57,33 @@ operator = {
   faqURL = "$site/faq",
   pluginInstallerURL = "$site/files/orvexsetup.exe",
   buildURL = "$site/files/micro-client.exe",
+  shortName = "$SHORT_NAME",
 }
 EOF
 else
   echo "run: the demo operator site did not start"
 fi
 
-# The program runs in build/run so that what it writes stays there.
-(cd build/run && wine "$PROGRAM" "$@") &
+# The program runs in build/run so that what it writes stays there; it
+# starts at the entry page unless arguments say otherwise.
+args=("$@")
+[ ${#args[@]} -eq 0 ] && [ -n "$site" ] && args=("$site/entry")
+(cd build/run && wine "$PROGRAM" "${args[@]}") &
 pid=$!
 
-# The program's top-level windows that are on the screen.
-shown_windows() {
-  local id n=0
-  for id in $(xwininfo -root -children 2>/dev/null | grep -i '("micro-client.exe"' | awk '{print $1}'); do
-    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && n=$((n + 1))
+# Whether the trace log says the game's first frame is shown.
+first_frame() {
+  local log
+  for log in "$data_dir"/*-mc*-\[Trace\].log; do
+    [ -f "$log" ] && iconv -f UTF-16LE -t UTF-8 "$log" 2>/dev/null | grep -q '\[MC\] First game frame' && return 0
   done
-  echo $n
+  return 1
 }
 
 shot=0
-for _ in $(seq 1 150); do
+for _ in $(seq 1 300); do
   if ! kill -0 $pid 2>/dev/null; then break; fi
-  # The launcher window and its page popup are on the screen (the copy
-  # window shows alone for a moment before them).
-  if [ "$(shown_windows)" -ge 2 ]; then
+  if first_frame; then
     sleep 1
     import -display "$DISPLAY" -window root build/run/screen.png 2>/dev/null && shot=1
     break
@@ -77,9 +94,9 @@ wait $pid
 rc=$?
 if [ $shot -eq 0 ]; then
   import -display "$DISPLAY" -window root build/run/screen.png 2>/dev/null
-  echo "run: the program showed no window; build/run/screen.png is the empty screen"
+  echo "run: the game's first frame was not shown; build/run/screen.png is the screen at the end"
 else
-  echo "run: screenshot in build/run/screen.png"
+  echo "run: screenshot of the game frame in build/run/screen.png"
 fi
 echo "run: ${PROGRAM#$ROOT/} exited with code $rc"
 exit $rc

@@ -2,8 +2,9 @@
 
 // A launcher program run that a test steers while it runs: the program runs
 // under a debug loop of its own thread, which collects what it writes to the
-// debugger output; the test waits for log lines, finds the program's
-// windows and sends them what a player or another program would.
+// debugger output (or, without a debugger, that thread follows the trace log
+// file the program writes); the test waits for log lines, finds the
+// program's windows and sends them what a player or another program would.
 
 #include <windows.h>
 
@@ -24,6 +25,17 @@ class LauncherRun {
   // Starts the command line in the folder.
   LauncherRun(std::wstring commandLine, std::wstring folder)
       : mThread([this, commandLine, folder]() mutable { Debug(commandLine, folder); }) {
+    std::unique_lock<std::mutex> lock(mLock);
+    mChanged.wait_for(lock, std::chrono::seconds(30), [this] { return mStarted || mEnded; });
+  }
+  // Starts the command line in the folder without a debugger, so that the
+  // program opens its log files (its mc.cfg asks for them); the lines are
+  // those of its trace log in the log folder, read while it runs.
+  struct FollowLog {
+    std::wstring folder;
+  };
+  LauncherRun(std::wstring commandLine, std::wstring folder, FollowLog log)
+      : mThread([this, commandLine, folder, log]() mutable { Follow(commandLine, folder, log.folder); }) {
     std::unique_lock<std::mutex> lock(mLock);
     mChanged.wait_for(lock, std::chrono::seconds(30), [this] { return mStarted || mEnded; });
   }
@@ -157,6 +169,74 @@ class LauncherRun {
       mEnded = true;
     }
     mChanged.notify_all();
+  }
+
+  void Follow(std::wstring& commandLine, const std::wstring& folder, const std::wstring& logFolder) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    const bool started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                          folder.c_str(), &startup, &process) != FALSE;
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      mStarted = started;
+      mEnded = !started;
+      mProcessId = process.dwProcessId;
+    }
+    mChanged.notify_all();
+    if (!started) return;
+    size_t taken = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    bool exited = false;
+    while (!exited) {
+      exited = ::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0;
+      if (!exited && std::chrono::steady_clock::now() >= end) ::TerminateProcess(process.hProcess, 99);
+      std::vector<std::wstring> lines = LogLines(logFolder, process.dwProcessId);
+      if (lines.size() <= taken) continue;
+      {
+        std::lock_guard<std::mutex> lock(mLock);
+        mLines.insert(mLines.end(), lines.begin() + std::ptrdiff_t(taken), lines.end());
+      }
+      taken = lines.size();
+      mChanged.notify_all();
+    }
+    DWORD exitCode = 0xFFFFFFFF;
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      mExitCode = exitCode;
+      mEnded = true;
+    }
+    mChanged.notify_all();
+  }
+
+  // The whole lines of the process's trace log ("*-mc<pid>-[Trace].log",
+  // UTF-16LE with a byte-order mark), read beside the writer.
+  static std::vector<std::wstring> LogLines(const std::wstring& logFolder, DWORD processId) {
+    std::vector<std::wstring> lines;
+    const std::wstring pattern = logFolder + L"\\*-mc" + std::to_wstring(processId) + L"-[Trace].log";
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return lines;
+    ::FindClose(search);
+    HANDLE file = ::CreateFileW((logFolder + L"\\" + found.cFileName).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    if (file == INVALID_HANDLE_VALUE) return lines;
+    std::wstring text;
+    wchar_t chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, chunk, sizeof(chunk), &got, nullptr) && got >= sizeof(wchar_t)) {
+      text.append(chunk, got / sizeof(wchar_t));
+    }
+    ::CloseHandle(file);
+    size_t at = !text.empty() && text[0] == 0xFEFF ? 1 : 0;
+    for (size_t next; (next = text.find(L"\r\n", at)) != std::wstring::npos; at = next + 2) {
+      lines.push_back(text.substr(at, next - at));
+    }
+    return lines;
   }
 
   std::mutex mLock;

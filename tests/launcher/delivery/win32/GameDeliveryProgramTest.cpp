@@ -13,11 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/NamedByteBuffer.h"
-#include "engine/platform/WebDownload.h"
-#include "launcher/core/win32/DemoSiteConfig.h"
-#include "launcher/core/win32/LauncherRun.h"
-#include "launcher/support/win32/BrandedLauncher.h"
+#include "launcher/delivery/win32/GameDeliveryRun.h"
 #include "ui/controls/GdiPlus.h"
 #include "ui/web/win32/PngShot.h"
 
@@ -26,171 +22,11 @@ using namespace Orvex::Testing;
 
 namespace {
 
-const wchar_t kMainClass[] = L"Orvex Main Window";
-const wchar_t kQuestionClass[] = L"#32770";
-const char kSupport[] = "loaders@example.test";
-
-std::wstring Environment(const wchar_t* name) {
-  wchar_t value[512] = {};
-  ::GetEnvironmentVariableW(name, value, 512);
-  return value;
-}
-
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
-std::vector<std::string> Lines(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file, std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// A journal line without its sequence number and thread: "_OrvexSetup ...".
-std::string Call(const std::string& line) {
-  const size_t at = line.find(" _Orvex");
-  return at == std::string::npos ? line : line.substr(at + 1);
-}
+// The thread named by a journal line.
 std::string Thread(const std::string& line) {
   const size_t at = line.find("thread=");
   return at == std::string::npos ? "" : line.substr(at, line.find(' ', at) - at);
 }
-
-// The game window: the engine window inside the main window.
-HWND FindGameWindow(HWND main) {
-  struct Search {
-    HWND found = nullptr;
-  } search;
-  ::EnumChildWindows(
-      main,
-      [](HWND child, LPARAM data) -> BOOL {
-        wchar_t kind[64] = {};
-        ::GetClassNameW(child, kind, 64);
-        if (std::wstring(kind) != kMainClass) return TRUE;
-        reinterpret_cast<Search*>(data)->found = child;
-        return FALSE;
-      },
-      LPARAM(&search));
-  return search.found;
-}
-
-// What the screen shows of a window (the main window is not layered).
-struct Picture {
-  int mWidth = 0;
-  int mHeight = 0;
-  std::vector<_dword> mPixels;
-  _dword At(int x, int y) const { return mPixels[size_t(y) * size_t(mWidth) + size_t(x)] & 0xFFFFFF; }
-};
-
-Picture Capture(HWND window) {
-  Picture picture;
-  RECT rect;
-  if (!::GetWindowRect(window, &rect)) return picture;
-  picture.mWidth = rect.right - rect.left;
-  picture.mHeight = rect.bottom - rect.top;
-  if (picture.mWidth <= 0 || picture.mHeight <= 0) return Picture();
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = picture.mWidth;
-  info.bmiHeader.biHeight = -picture.mHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, picture.mWidth, picture.mHeight, screen, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  picture.mPixels.assign(static_cast<_dword*>(bits), static_cast<_dword*>(bits) + picture.mWidth * picture.mHeight);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return picture;
-}
-
-// A page of the demo site, fetched in this thread.
-std::string Fetch(const std::wstring& url) {
-  NamedByteBuffer buffer;
-  ProgressCell progress;
-  DownloadToBuffer(reinterpret_cast<const _char*>(url.c_str()), &buffer, 10000, 0, -1, WebConnection(), u"",
-                   &progress);
-  if (!progress.IsComplete()) return std::string();
-  return std::string(reinterpret_cast<const char*>(buffer.Data()), buffer.Size());
-}
-
-// Each run: a folder of its own, a copy of the launcher with the test trust
-// settings, an application name of its own (so its loader directory in the
-// profile is new), and the sample loader's journal in the folder.
-class GameDeliveryProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    site = Environment(L"ORVEX_DEMO_SITE");
-    ASSERT_FALSE(site.empty()) << "ORVEX_DEMO_SITE names no demo site (run-tests.sh starts one)";
-    const std::wstring unique = std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount());
-    folder = std::filesystem::temp_directory_path() / (L"mc-delivery-" + unique);
-    std::filesystem::create_directories(folder);
-    appName = L"mcdelivery" + unique;
-    loaderDirectory = std::filesystem::path(Environment(L"USERPROFILE")) / L"orvex" / appName;
-    WriteDemoSiteConfig(folder, Narrow(site),
-                        "  shortName = '" + Narrow(appName) + "',\n  pluginInstallerURL = '',\n");
-    journal = folder / "journal.txt";
-    ::SetEnvironmentVariableW(L"ORVEX_SAMPLE_JOURNAL", journal.wstring().c_str());
-    ::SetEnvironmentVariableW(L"ORVEX_SAMPLE_READY_AFTER", L"10");
-  }
-  void TearDown() override {
-    ::SetEnvironmentVariableW(L"ORVEX_SAMPLE_JOURNAL", nullptr);
-    ::SetEnvironmentVariableW(L"ORVEX_SAMPLE_READY_AFTER", nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::remove_all(loaderDirectory, ignored);
-  }
-
-  // The launcher copy whose trust settings accept the sample publisher and
-  // name the demo site's revocation list of that name.
-  std::wstring Program(const std::string& revocation = "empty") {
-    const std::string trust = "[trust]\r\npublisher1=Orvex Sample Publisher\r\nrevocationURL=" + Narrow(site) +
-                              "/revocation/" + revocation + "\r\nsupport=" + kSupport + "\r\n";
-    std::string error;
-    const std::wstring program =
-        MakeBrandedLauncher(BuildPath(ORVEX_BINARY_DIR "/micro-client.exe"), folder.wstring(), trust, error);
-    EXPECT_FALSE(program.empty()) << error;
-    return program;
-  }
-  std::wstring Start(const std::wstring& program, const std::wstring& knobs) {
-    return L"\"" + program + L"\" " + site + L"/game/play?sid=1&" + knobs;
-  }
-  static std::wstring Variant(const char* name) {
-    return BuildPath(ORVEX_BINARY_DIR "/sample-loader/variants/") + Wide(name);
-  }
-
-  // Closing the main window asks; yes ends the program.
-  static void Finish(LauncherRun& run) {
-    HWND main = run.FindWindow(kMainClass, true);
-    ASSERT_NE(main, nullptr) << run.Tail();
-    ::PostMessageW(main, WM_CLOSE, 0, 0);
-    HWND box = run.FindWindow(kQuestionClass, true, 30);
-    ASSERT_NE(box, nullptr) << run.Tail();
-    ::PostMessageW(box, WM_COMMAND, IDYES, 0);
-    ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
-  }
-
-  std::vector<std::string> Calls() {
-    std::vector<std::string> calls;
-    for (const std::string& line : Lines(journal)) calls.push_back(Call(line));
-    return calls;
-  }
-
-  std::wstring site;
-  std::wstring appName;
-  std::filesystem::path folder;
-  std::filesystem::path loaderDirectory;
-  std::filesystem::path journal;
-};
 
 }  // namespace
 
@@ -226,12 +62,7 @@ TEST_F(GameDeliveryProgram, TypicalRunDrivesTheSampleLoaderThroughItsExports) {
   ::Sleep(300);
   const Picture frame = Capture(game);
   SaveScreenshot(frame, "game-frame.png");
-  size_t banded = 0;
-  for (_dword pixel : frame.mPixels) {
-    const _dword rgb = pixel & 0xFFFFFF;  // 0xRRGGBB as the bitmap stores it
-    banded += rgb == 0x1f4e79 || rgb == 0x2e75b6 || rgb == 0x9dc3e6 || rgb == 0xf4b183 ? 1 : 0;
-  }
-  EXPECT_GT(banded, frame.mPixels.size() / 2) << "the game frame is not the sample loader's";
+  EXPECT_GT(SampleBandPixels(frame), frame.mPixels.size() / 2) << "the game frame is not the sample loader's";
   Finish(run);
 
   const std::vector<std::string> lines = Lines(journal);
