@@ -8,12 +8,14 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "launcher/delivery/win32/GameDeliveryRun.h"
+#include "ui/controls/GdiPlus.h"
 #include "ui/web/win32/PngShot.h"
 
 using namespace Orvex;
@@ -33,7 +35,7 @@ std::vector<std::wstring> LoadedModules(DWORD processId) {
   entry.dwSize = sizeof(entry);
   for (BOOL more = ::Module32FirstW(snapshot, &entry); more; more = ::Module32NextW(snapshot, &entry)) {
     std::wstring name = entry.szModule;
-    for (wchar_t& c : name) c = wchar_t(::towlower(c));
+    for (wchar_t& c : name) c = wchar_t(std::towlower(c));
     names.push_back(name);
   }
   ::CloseHandle(snapshot);
