@@ -140,12 +140,14 @@ class LauncherRun {
                                 [&text](const std::wstring& line) { return line.find(text) != std::wstring::npos; }));
   }
 
-  void Debug(std::wstring& commandLine, const std::wstring& folder) {
+  // Starts the process and tells the waiting constructor; false when it
+  // could not start (the run has then ended).
+  bool Begin(std::wstring& commandLine, const std::wstring& folder, DWORD flags, PROCESS_INFORMATION& process) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const bool started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
-                                          nullptr, folder.c_str(), &startup, &process) != FALSE;
+    process = PROCESS_INFORMATION{};
+    const bool started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
+                                          folder.c_str(), &startup, &process) != FALSE;
     {
       std::lock_guard<std::mutex> lock(mLock);
       mStarted = started;
@@ -153,14 +155,16 @@ class LauncherRun {
       mProcessId = process.dwProcessId;
     }
     mChanged.notify_all();
-    if (!started) return;
-    const DWORD exitCode = DebugUntilExit(process, 120000, [this](std::wstring text) {
-      {
-        std::lock_guard<std::mutex> lock(mLock);
-        mLines.push_back(std::move(text));
-      }
-      mChanged.notify_all();
-    });
+    return started;
+  }
+  void AddLines(std::vector<std::wstring> lines) {
+    {
+      std::lock_guard<std::mutex> lock(mLock);
+      for (std::wstring& line : lines) mLines.push_back(std::move(line));
+    }
+    mChanged.notify_all();
+  }
+  void End(PROCESS_INFORMATION& process, DWORD exitCode) {
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     {
@@ -171,45 +175,28 @@ class LauncherRun {
     mChanged.notify_all();
   }
 
+  void Debug(std::wstring& commandLine, const std::wstring& folder) {
+    PROCESS_INFORMATION process;
+    if (!Begin(commandLine, folder, DEBUG_ONLY_THIS_PROCESS, process)) return;
+    End(process, DebugUntilExit(process, 120000, [this](std::wstring text) { AddLines({std::move(text)}); }));
+  }
+
   void Follow(std::wstring& commandLine, const std::wstring& folder, const std::wstring& logFolder) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    const bool started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                          folder.c_str(), &startup, &process) != FALSE;
-    {
-      std::lock_guard<std::mutex> lock(mLock);
-      mStarted = started;
-      mEnded = !started;
-      mProcessId = process.dwProcessId;
-    }
-    mChanged.notify_all();
-    if (!started) return;
+    PROCESS_INFORMATION process;
+    if (!Begin(commandLine, folder, 0, process)) return;
     size_t taken = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    bool exited = false;
-    while (!exited) {
+    for (bool exited = false; !exited;) {
       exited = ::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0;
       if (!exited && std::chrono::steady_clock::now() >= end) ::TerminateProcess(process.hProcess, 99);
       std::vector<std::wstring> lines = LogLines(logFolder, process.dwProcessId);
       if (lines.size() <= taken) continue;
-      {
-        std::lock_guard<std::mutex> lock(mLock);
-        mLines.insert(mLines.end(), lines.begin() + std::ptrdiff_t(taken), lines.end());
-      }
+      AddLines(std::vector<std::wstring>(lines.begin() + std::ptrdiff_t(taken), lines.end()));
       taken = lines.size();
-      mChanged.notify_all();
     }
     DWORD exitCode = 0xFFFFFFFF;
     ::GetExitCodeProcess(process.hProcess, &exitCode);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    {
-      std::lock_guard<std::mutex> lock(mLock);
-      mExitCode = exitCode;
-      mEnded = true;
-    }
-    mChanged.notify_all();
+    End(process, exitCode);
   }
 
   // The whole lines of the process's trace log ("*-mc<pid>-[Trace].log",
