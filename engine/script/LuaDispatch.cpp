@@ -199,6 +199,9 @@ int LuaScriptManager::ClassMemberHandler(lua_State* state) {
   lua_rawget(state, lua_upvalueindex(2));  // 4: Y
   if (lua_type(state, 4) != LUA_TTABLE) {
     lua_settop(state, 3);
+    // The template lent to something else (debug.setmetatable on an
+    // instance): only a table takes the member.
+    if (lua_type(state, 1) != LUA_TTABLE) return luaL_error(state, "members can only be set on a class table");
     lua_rawset(state, 1);
     return 0;
   }

@@ -97,6 +97,16 @@ TEST_F(BindingTest, ClassMembersWinOverPropertiesOfTheSameName) {
   EXPECT_EQ(LastError(), u"");
 }
 
+// A class's template lent to a value that is no table through the debug
+// library (here nil, as a misspelt name gives): a member set through it is
+// a script error, never a write into something that is no table.
+TEST_F(BindingTest, AClassTemplateOnAValueThatIsNoTableRefusesMembers) {
+  EXPECT_FALSE(Run("debug.setmetatable(nil, debug.getmetatable(Probe)) local none = nil none.x = 1"));
+  EXPECT_NE(LastError().find(u"members can only be set on a class table"), std::u16string::npos);
+  ASSERT_TRUE(Run("debug.setmetatable(nil, nil)"));
+  EXPECT_EQ(Number("local p = Probe.new() p:set(3) return p.value"), 3);
+}
+
 TEST_F(BindingTest, ValuesAnInstanceKeepsOutliveClassChanges) {
   // A value stored on an instance before the class defines a member of that
   // name stays the instance's; instances without one follow the class.
