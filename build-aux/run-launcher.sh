@@ -64,6 +64,30 @@ else
   echo "run: the demo operator site did not start"
 fi
 
+# The run's launcher: a copy of the build branded (`mctool brand`) with
+# trust settings that accept the sample loader's signer and name the demo
+# site's empty revocation list; the built program keeps its own settings.
+TOOL=$ROOT/build/mctool.exe
+[ "${ORVEX_WIN_ARCH:-i686}" = x86_64 ] && TOOL=$ROOT/build/win64/mctool.exe
+variants=${ORVEX_WIN_BUILD:-build/win}/sample-loader/variants
+rm -f build/run/micro-client.exe
+if [ -n "$site" ] && [ -f "$TOOL" ] && grep -q '^publisher1=' "$variants/trust.ini" 2>/dev/null; then
+  {
+    echo "[trust]"
+    grep '^publisher[0-9]=' "$variants/trust.ini" | tr -d '\r'
+    echo "revocationURL=$site/revocation/empty"
+    echo "support=loaders@example.test"
+  } > build/run/trust.ini
+  wine "$TOOL" brand "${PROGRAM#$ROOT/}" build/run/micro-client.exe --skin resources \
+    --script resources/launcher.lua --trust build/run/trust.ini >/dev/null 2>&1
+fi
+if [ -f build/run/micro-client.exe ]; then
+  PROGRAM=$ROOT/build/run/micro-client.exe
+  echo "run: build/run/micro-client.exe, branded with build/run/trust.ini"
+else
+  echo "run: the build could not be branded for the run; it runs with its own trust settings"
+fi
+
 # The program runs in build/run so that what it writes stays there; it
 # starts at the entry page unless arguments say otherwise.
 args=("$@")
