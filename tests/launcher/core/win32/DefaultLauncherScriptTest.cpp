@@ -12,9 +12,14 @@
 #include <vector>
 
 #include "engine/common/Variable.h"
+#include "launcher/core/BossKeyWindow.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "script/launcher/LauncherDesktop.h"
+#include "ui/controls/GdiPlus.h"
+#include "ui/frame/FrameControls.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
+#include "ui/web/win32/PngShot.h"
+#include "launcher/delivery/win32/GameFrameCheck.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ScriptWindows.h"
 
@@ -192,6 +197,49 @@ TEST_F(DefaultLauncherScript, BuildsItsFrameWindows) {
   ::GetWindowRect(FrameWindow::Find(0)->Handle(), &outer);
   EXPECT_EQ(outer.right - outer.left, 1200);
   EXPECT_EQ(outer.bottom - outer.top, 780);
+}
+
+// The boss-key window as the default script builds it: its skin behind the
+// check box and the hot-key box, which show the stored key (the README's
+// picture).
+TEST_F(DefaultLauncherScript, BossKeyWindowShowsItsSkinAndTheStoredKey) {
+  Run(u"", u"game.exe");
+  FrameWindow* boss = FrameWindow::Find(2);
+  ASSERT_NE(boss, nullptr);
+  LauncherState& state = LauncherState::Get();
+  state.mBossKey = 0x0642;  // Ctrl+Alt+B
+  state.mBossKeyEnabled = _true;
+  OpenBossKeySettings(*boss);
+  ::ShowWindow(boss->Handle(), SW_SHOW);
+  boss->Repaint();
+  EXPECT_EQ(GetHotkey(*boss, 0), 0x0642u);
+  EXPECT_TRUE(IsTicked(*boss, 0));
+
+  GdiPlusSession gdiplus;
+  Gdiplus::Bitmap skin(BuildPath(ORVEX_SOURCE_DIR "/resources/setboss_bg.png").c_str());
+  ASSERT_EQ(skin.GetLastStatus(), Gdiplus::Ok);
+  const Picture shown = Capture(*boss);
+  ASSERT_EQ(shown.mWidth, int(skin.GetWidth()));
+  // Points away from the controls and buttons: the skin's own opaque pixels.
+  int compared = 0;
+  for (const POINT point : {POINT{8, 60}, POINT{40, 140}, POINT{200, 150}, POINT{330, 120}}) {
+    Gdiplus::Color colour;
+    skin.GetPixel(point.x, point.y, &colour);
+    if (colour.GetA() != 255) continue;
+    EXPECT_EQ(shown.At(point.x, point.y).Rgb(), colour.GetValue() & 0xFFFFFF) << point.x << "," << point.y;
+    ++compared;
+  }
+  EXPECT_GE(compared, 2);
+  // What the screen shows: the skin with the child controls over it.
+  ::UpdateWindow(boss->Handle());
+  for (int i = 0; i < 10; ++i) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(20);
+  }
+  SaveScreenshot(Orvex::Testing::Capture(boss->Handle()), "boss-key-window.png");
+  state.mBossKey = 0;
+  state.mBossKeyEnabled = _false;
 }
 
 // The main window's size by the screen's pixel count.
