@@ -14,9 +14,9 @@ namespace Orvex {
 
 class WorkerThread;
 
-// "%ls\\AppData\\Local\\Microsoft\\Windows\\Temporary Internet Files\\
-// Virtualized\\%ls" of the profile directory and the install directory
-// without its drive colon.
+// The store's path: the profile directory, then
+// "AppData\\Local\\Microsoft\\Windows\\Temporary Internet Files\\Virtualized",
+// then the install directory without its drive colon.
 String ProtectedStorePath(StringPtr profile, StringPtr installDirectory);
 
 struct ProtectedStoreMove {
