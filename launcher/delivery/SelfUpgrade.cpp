@@ -1,5 +1,7 @@
 #include "launcher/delivery/SelfUpgrade.h"
 
+#include <cstring>
+
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Print.h"
 #include "engine/platform/DigestText.h"
@@ -26,11 +28,7 @@ String InFolder(StringPtr folder, StringPtr name) {
 }
 
 _bool SameBytes(const NamedByteBuffer& a, const NamedByteBuffer& b) {
-  if (a.Size() != b.Size()) return _false;
-  for (_dword i = 0; i < a.Size(); ++i) {
-    if (a.Data()[i] != b.Data()[i]) return _false;
-  }
-  return _true;
+  return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), a.Size()) == 0);
 }
 
 // Tries the step until it succeeds or the retry time is over, handling one
@@ -151,10 +149,11 @@ _bool CheckForUpgrade(const UpgradeSettings& settings, UpgradeSystem& system) {
   const _bool finished = system.Download(settings.mUpgradeURL, file);
   system.Checkpoint("downloaded");
   _bool started = _false;
+  const String downloaded = finished ? DigestToText(FileDigest(file)) : String();
   if (!finished) {
     RemoveFile(file);
-  } else if (DigestToText(FileDigest(file)) != remote) {
-    PrintTrace(u"[MC] MC download fail, md5 %ls mismatch %ls", DigestToText(FileDigest(file)).Str(), remote.Str());
+  } else if (downloaded != remote) {
+    PrintTrace(u"[MC] MC download fail, md5 %ls mismatch %ls", downloaded.Str(), remote.Str());
     RemoveFile(file);
   } else if (!system.Trusted(file)) {
     PrintTraceAndError(u"[MC] MC download refused by the trust check: %ls", file.Str());
