@@ -15,10 +15,12 @@
 #include <cwchar>
 #include <string>
 
+#include "bench/win32/LauncherWindows.h"
+
 namespace {
 
-const wchar_t kMainClass[] = L"Orvex Main Window";
-const wchar_t kQuestionClass[] = L"#32770";
+using OrvexBench::FindShownWindow;
+using OrvexBench::kMainClass;
 
 int Fail(const char* why) {
   std::printf("error %s\n", why);
@@ -64,30 +66,6 @@ std::wstring ReadDebugText(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info)
   return std::wstring(narrow.begin(), narrow.begin() + got);
 }
 
-struct Search {
-  DWORD processId;
-  const wchar_t* className;
-  HWND found;
-};
-
-BOOL CALLBACK Match(HWND window, LPARAM data) {
-  Search& search = *reinterpret_cast<Search*>(data);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner != search.processId || !::IsWindowVisible(window)) return TRUE;
-  wchar_t kind[64] = {};
-  ::GetClassNameW(window, kind, 64);
-  if (std::wcscmp(kind, search.className) != 0) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-HWND FindShown(DWORD processId, const wchar_t* className) {
-  Search search{processId, className, nullptr};
-  ::EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 BOOL CALLBACK MatchChild(HWND window, LPARAM data) {
   wchar_t kind[64] = {};
   ::GetClassNameW(window, kind, 64);
@@ -97,7 +75,7 @@ BOOL CALLBACK MatchChild(HWND window, LPARAM data) {
 }
 
 void PrintGameSize(DWORD processId) {
-  HWND main = FindShown(processId, kMainClass);
+  HWND main = FindShownWindow(processId, kMainClass);
   HWND game = nullptr;
   if (main != nullptr) ::EnumChildWindows(main, MatchChild, reinterpret_cast<LPARAM>(&game));
   RECT client = {0, 0, 0, 0};
@@ -156,15 +134,7 @@ int Run(int seconds, std::wstring commandLine) {
   if (!exited && frame >= 0) {
     ::Sleep(DWORD(seconds) * 1000);
     PrintGameSize(process.dwProcessId);
-    if (HWND main = FindShown(process.dwProcessId, kMainClass)) ::PostMessageW(main, WM_CLOSE, 0, 0);
-    for (int waited = 0; waited < 30000; waited += 100) {
-      if (HWND box = FindShown(process.dwProcessId, kQuestionClass)) {
-        ::PostMessageW(box, WM_COMMAND, IDYES, 0);
-        break;
-      }
-      if (::WaitForSingleObject(process.hProcess, 100) == WAIT_OBJECT_0) break;
-    }
-    exited = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    exited = OrvexBench::ExitWithConfirmation(process.hProcess, process.dwProcessId);
   }
   if (!exited) ::TerminateProcess(process.hProcess, 0);
   ::WaitForSingleObject(process.hProcess, 10000);

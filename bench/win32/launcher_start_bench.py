@@ -31,12 +31,15 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def start_site(folder):
+def start_site(folder, autoplay=0):
+    """The demo operator site on loopback with its files in folder/files;
+    with autoplay N it plays by itself up to the game page of server N."""
     ready = os.path.join(folder, "site.address")
     files = os.path.join(folder, "files")
     os.makedirs(files, exist_ok=True)
     site = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "demo-site", "demo_site.py"),
-                             "--host", "127.0.0.2", "--port", "0", "--files", files, "--ready", ready],
+                             "--host", "127.0.0.2", "--port", "0", "--files", files, "--ready", ready,
+                             "--autoplay", str(autoplay)],
                             stdout=subprocess.DEVNULL)
     for _ in range(100):
         if os.path.exists(ready) and open(ready).read().endswith("\n"):

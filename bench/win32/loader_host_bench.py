@@ -28,6 +28,14 @@ from launcher_start_bench import start_site, windows_path, write_config  # noqa:
 APP = "orvexbench"
 
 
+def publish_loaders(build, files):
+    """The sample loader's variants as the demo site's loader files."""
+    variants = os.path.join(build, "sample-loader", "variants")
+    for name in os.listdir(variants):
+        if name.endswith(".lod") or name.endswith(".lod.z"):
+            shutil.copy(os.path.join(variants, name), os.path.join(files, name))
+
+
 def read_frames(path):
     """renders=N seconds=S from the sample loader's report."""
     with open(path) as f:
@@ -80,9 +88,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         site, base = start_site(folder)
         try:
-            for name in os.listdir(variants):
-                if name.endswith(".lod") or name.endswith(".lod.z"):
-                    shutil.copy(os.path.join(variants, name), os.path.join(folder, "files", name))
+            publish_loaders(build, os.path.join(folder, "files"))
             write_config(folder, base)
             with open(os.path.join(folder, "config.lua"), "a") as f:
                 f.write(f"operator.shortName = '{APP}'\noperator.pluginInstallerURL = ''\n")

@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""The typical run under Wine against the demo operator site, which plays by
+itself (entry page, login, quick play of server 1), with the sample loader:
+
+1. Time from the launcher's process start to the game's first frame (the
+   sample loader's first render in its journal) with a warm cache: the
+   loader already in the data directory from the run before. Median of the
+   runs after one run that downloads the loader; the blank Windows program's
+   time to its window is the reference of the same runs.
+2. Resident memory (VmRSS from the host's /proc) of the launcher a few
+   seconds after the first frame, and of the blank program under the same
+   Wine.
+3. Processor time of the launcher with its main window minimised, as a
+   percentage of one core, with the wine server's share beside it.
+
+No goals: the figures are reported. Each run ends as a player's would (the
+main window closed, the exit question answered yes).
+
+Usage: typical_run_bench.py <windows build folder> [runs]
+"""
+import getpass
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+RUNNER = os.path.join(ROOT, "build-aux", "wine-run.sh")
+sys.path.insert(0, HERE)
+from launcher_start_bench import start_site, time_to_window, windows_path, write_config  # noqa: E402
+from loader_host_bench import publish_loaders  # noqa: E402
+from message_loop_bench import cpu_seconds, wineserver_pid  # noqa: E402
+
+APP = "orvextypical"
+SETTLE_SECONDS = 3
+IDLE_SECONDS = 10
+
+
+def data_directory():
+    """The launcher's data directory of APP in the prefix's profile."""
+    prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "orvex", APP)
+
+
+def host_process(program, timeout=10.0):
+    """The host pid of the Wine process running program: its first argument
+    is the program's Windows path (started from Windows) or the path Wine
+    was given."""
+    wanted = (windows_path(program).lower(), program.lower())
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    first = f.read().split(b"\0", 1)[0].decode(errors="replace")
+            except OSError:
+                continue
+            if first.lower() in wanted:
+                return int(pid)
+        time.sleep(0.1)
+    raise RuntimeError(f"no process of {os.path.basename(program)} found in /proc")
+
+
+def loader_requests(base):
+    """The loader files the demo site has served so far."""
+    with urllib.request.urlopen(f"{base}/loader-log", timeout=10) as reply:
+        return len(reply.read().decode().splitlines())
+
+
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    raise RuntimeError(f"process {pid} has no VmRSS")
+
+
+class Starter:
+    """orvex_typical_run_bench and its answers, one a line."""
+
+    def __init__(self, build, folder, env, launcher, url):
+        journal = os.path.join(folder, "journal.txt")
+        self.proc = subprocess.Popen([RUNNER, os.path.join(build, "orvex_typical_run_bench.exe"),
+                                      windows_path(journal), windows_path(launcher), url],
+                                     cwd=folder, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def answer(self, prefix):
+        line = self.proc.stdout.readline().strip()
+        if not line.startswith(prefix):
+            raise RuntimeError(f"typical run: {line or 'no output'} (waiting for {prefix})")
+        return line[len(prefix):]
+
+    def ask(self, command, prefix):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        return self.answer(prefix)
+
+    def close(self):
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        self.proc.wait(timeout=60)
+
+
+def launcher_run(build, folder, env, launcher, url):
+    """One typical run: first frame ms, resident MB, minimised CPU % and the
+    wine server's CPU % over the same time."""
+    starter = Starter(build, folder, env, launcher, url)
+    try:
+        frame_ms = float(starter.answer("first_frame_ms="))
+        pid = host_process(launcher)
+        time.sleep(SETTLE_SECONDS)
+        rss = resident_mb(pid)
+        starter.ask("minimise", "minimised")
+        time.sleep(1)
+        server = wineserver_pid()
+        start_wall, start_cpu = time.monotonic(), cpu_seconds(pid)
+        start_server = cpu_seconds(server) if server else 0.0
+        time.sleep(IDLE_SECONDS)
+        wall = time.monotonic() - start_wall
+        cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / wall
+        server_cpu = 100.0 * (cpu_seconds(server) - start_server) / wall if server else float("nan")
+        code = starter.ask("end", "exit=")
+        if code != "0":
+            raise RuntimeError(f"typical run: the launcher ended with exit code {code}")
+        return frame_ms, rss, cpu, server_cpu
+    finally:
+        starter.close()
+
+
+def blank_resident_mb(blank, folder):
+    program = subprocess.Popen([RUNNER, blank], cwd=folder, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        pid = host_process(blank)
+        time.sleep(SETTLE_SECONDS)
+        return resident_mb(pid)
+    finally:
+        program.terminate()
+        program.wait(timeout=30)
+
+
+def figures(values, unit, digits=0):
+    runs = ", ".join(f"{v:.{digits}f}" for v in values)
+    return f"{statistics.median(values):.{digits}f}{unit} (runs {runs})"
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    starter = os.path.join(build, "orvex_start_bench.exe")
+    blank = os.path.join(build, "orvex_blank_window.exe")
+    launcher = os.path.join(build, "micro-client.exe")
+    data = data_directory()
+    shutil.rmtree(data, ignore_errors=True)
+    with tempfile.TemporaryDirectory() as folder:
+        site, base = start_site(folder, autoplay=1)
+        try:
+            publish_loaders(build, os.path.join(folder, "files"))
+            write_config(folder, base)
+            with open(os.path.join(folder, "config.lua"), "a") as f:
+                f.write(f"operator.shortName = '{APP}'\noperator.pluginInstallerURL = ''\n")
+            env = dict(os.environ, ORVEX_SAMPLE_JOURNAL=windows_path(os.path.join(folder, "journal.txt")))
+            url = f"{base}/entry"
+            # The first run downloads the loader (and has Wine load its own
+            # libraries once); the runs after it find the loader on disk.
+            cold_ms = launcher_run(build, folder, env, launcher, url)[0]
+            downloads = loader_requests(base)
+            if downloads == 0:
+                raise RuntimeError("the first run fetched no loader from the demo site")
+            time_to_window(starter, "any", blank, folder)
+            frame_ms, rss, cpu, server = [], [], [], []
+            blank_ms, blank_rss = [], []
+            # Launcher and blank program take turns, so that a busy moment of
+            # the machine falls on both.
+            for _ in range(runs):
+                run = launcher_run(build, folder, env, launcher, url)
+                for values, value in zip((frame_ms, rss, cpu, server), run):
+                    values.append(value)
+                blank_ms.append(time_to_window(starter, "any", blank, folder))
+                blank_rss.append(blank_resident_mb(blank, folder))
+            if loader_requests(base) != downloads:
+                raise RuntimeError("a later run fetched the loader again: the loader on disk was not used")
+            print(f"process start to the game's first frame, warm cache: {figures(frame_ms, ' ms')}; "
+                  f"blank program to its window {figures(blank_ms, ' ms')}; ratio "
+                  f"{statistics.median(frame_ms) / statistics.median(blank_ms):.1f}")
+            print(f"the same with the loader downloaded (first run): {cold_ms:.0f} ms")
+            print(f"resident memory in the game stage: {figures(rss, ' MB', 1)}; "
+                  f"blank program {figures(blank_rss, ' MB', 1)}")
+            print(f"CPU with the main window minimised: {figures(cpu, '% of one core', 2)}; "
+                  f"wine server meanwhile {figures(server, '%', 2)}")
+        finally:
+            site.terminate()
+            site.wait()
+            shutil.rmtree(data, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
