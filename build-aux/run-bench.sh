@@ -20,27 +20,28 @@ if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
   build/native-bench/orvex_bench || fail=1
 fi
-if [ -f "$WIN_BUILD/orvex_bench.exe" ]; then
+# The display and the wine server, once, for the first benchmark under Wine.
+wine_up() {
+  declare -F orvex_wine_start >/dev/null && return 0
   source build-aux/display.sh
   source build-aux/wine-env.sh
   trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
   orvex_wine_start
+}
+if [ -f "$WIN_BUILD/orvex_bench.exe" ]; then
+  wine_up
   echo "== Windows (${ORVEX_WIN_ARCH:-i686}, Wine)"
   wine "$WIN_BUILD/orvex_bench.exe" || fail=1
 fi
 # The message loop's idle cost, measured from outside the Windows process.
 if [ -f "$WIN_BUILD/orvex_loop_bench.exe" ]; then
-  if ! declare -F orvex_wine_start >/dev/null; then
-    source build-aux/display.sh
-    source build-aux/wine-env.sh
-    trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
-    orvex_wine_start
-  fi
+  wine_up
   echo "== message loop idle cost (Wine)"
   python3 bench/win32/message_loop_bench.py "$WIN_BUILD/orvex_loop_bench.exe" 10 || fail=1
 fi
 # The launcher's first window and its idle cost in the frame stage.
 if [ -f "$WIN_BUILD/orvex_start_bench.exe" ] && [ -f "$WIN_BUILD/micro-client.exe" ]; then
+  wine_up
   echo "== launcher start-up (Wine)"
   python3 bench/win32/launcher_start_bench.py "$WIN_BUILD" 5 || fail=1
 fi
@@ -48,7 +49,17 @@ fi
 # to the first game frame.
 if [ -f "$WIN_BUILD/orvex_game_frame_bench.exe" ] && [ -f "$WIN_BUILD/orvex_loader_bare_loop.exe" ] &&
    [ -f "$WIN_BUILD/micro-client.exe" ]; then
+  wine_up
   echo "== loader host (Wine)"
   python3 bench/win32/loader_host_bench.py "$WIN_BUILD" 8 || fail=1
+fi
+# The typical run: process start to the game's first frame with the loader
+# on disk, resident memory in the game stage, CPU with the main window
+# minimised.
+if [ -f "$WIN_BUILD/orvex_typical_run_bench.exe" ] && [ -f "$WIN_BUILD/orvex_start_bench.exe" ] &&
+   [ -f "$WIN_BUILD/orvex_blank_window.exe" ] && [ -f "$WIN_BUILD/micro-client.exe" ]; then
+  wine_up
+  echo "== typical run (Wine)"
+  python3 bench/win32/typical_run_bench.py "$WIN_BUILD" 5 || fail=1
 fi
 exit $fail

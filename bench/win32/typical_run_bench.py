@@ -11,7 +11,8 @@ itself (entry page, login, quick play of server 1), with the sample loader:
    seconds after the first frame, and of the blank program under the same
    Wine.
 3. Processor time of the launcher with its main window minimised, as a
-   percentage of one core, with the wine server's share beside it.
+   percentage of one core, with the wine server's share and the game's
+   turns a second (the loader's update calls) beside it.
 
 No goals: the figures are reported. Each run ends as a player's would (the
 main window closed, the exit question answered yes).
@@ -72,6 +73,12 @@ def loader_requests(base):
         return len(reply.read().decode().splitlines())
 
 
+def game_updates(journal):
+    """The sample loader's update calls so far."""
+    with open(journal, "rb") as f:
+        return f.read().count(b" _OrvexUpdate ")
+
+
 def resident_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -84,9 +91,9 @@ class Starter:
     """orvex_typical_run_bench and its answers, one a line."""
 
     def __init__(self, build, folder, env, launcher, url):
-        journal = os.path.join(folder, "journal.txt")
+        self.journal = os.path.join(folder, "journal.txt")
         self.proc = subprocess.Popen([RUNNER, os.path.join(build, "orvex_typical_run_bench.exe"),
-                                      windows_path(journal), windows_path(launcher), url],
+                                      windows_path(self.journal), windows_path(launcher), url],
                                      cwd=folder, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
 
     def answer(self, prefix):
@@ -109,8 +116,8 @@ class Starter:
 
 
 def launcher_run(build, folder, env, launcher, url):
-    """One typical run: first frame ms, resident MB, minimised CPU % and the
-    wine server's CPU % over the same time."""
+    """One typical run: first frame ms, resident MB, and with the main window
+    minimised: CPU %, the wine server's CPU % and the game's turns a second."""
     starter = Starter(build, folder, env, launcher, url)
     try:
         frame_ms = float(starter.answer("first_frame_ms="))
@@ -122,14 +129,16 @@ def launcher_run(build, folder, env, launcher, url):
         server = wineserver_pid()
         start_wall, start_cpu = time.monotonic(), cpu_seconds(pid)
         start_server = cpu_seconds(server) if server else 0.0
+        start_turns = game_updates(starter.journal)
         time.sleep(IDLE_SECONDS)
         wall = time.monotonic() - start_wall
         cpu = 100.0 * (cpu_seconds(pid) - start_cpu) / wall
         server_cpu = 100.0 * (cpu_seconds(server) - start_server) / wall if server else float("nan")
+        turns = (game_updates(starter.journal) - start_turns) / wall
         code = starter.ask("end", "exit=")
         if code != "0":
             raise RuntimeError(f"typical run: the launcher ended with exit code {code}")
-        return frame_ms, rss, cpu, server_cpu
+        return frame_ms, rss, cpu, server_cpu, turns
     finally:
         starter.close()
 
@@ -174,13 +183,13 @@ def main():
             if downloads == 0:
                 raise RuntimeError("the first run fetched no loader from the demo site")
             time_to_window(starter, "any", blank, folder)
-            frame_ms, rss, cpu, server = [], [], [], []
+            frame_ms, rss, cpu, server, turns = [], [], [], [], []
             blank_ms, blank_rss = [], []
             # Launcher and blank program take turns, so that a busy moment of
             # the machine falls on both.
             for _ in range(runs):
                 run = launcher_run(build, folder, env, launcher, url)
-                for values, value in zip((frame_ms, rss, cpu, server), run):
+                for values, value in zip((frame_ms, rss, cpu, server, turns), run):
                     values.append(value)
                 blank_ms.append(time_to_window(starter, "any", blank, folder))
                 blank_rss.append(blank_resident_mb(blank, folder))
@@ -193,7 +202,7 @@ def main():
             print(f"resident memory in the game stage: {figures(rss, ' MB', 1)}; "
                   f"blank program {figures(blank_rss, ' MB', 1)}")
             print(f"CPU with the main window minimised: {figures(cpu, '% of one core', 2)}; "
-                  f"wine server meanwhile {figures(server, '%', 2)}")
+                  f"wine server meanwhile {figures(server, '%', 2)}; game turns {figures(turns, '/s', 1)}")
         finally:
             site.terminate()
             site.wait()
