@@ -16,28 +16,14 @@
 #include <string>
 
 #include "bench/win32/LauncherWindows.h"
+#include "bench/win32/StarterReport.h"
 
 namespace {
 
+using OrvexBench::Fail;
 using OrvexBench::FindShownWindow;
 using OrvexBench::kMainClass;
-
-int Fail(const char* why) {
-  std::printf("error %s\n", why);
-  std::fflush(stdout);
-  return 1;
-}
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+using OrvexBench::Now;
 
 // The loader directory of an application: the profile's orvex\<name>.
 bool PlaceLoader(const std::wstring& loader, const std::wstring& appName) {

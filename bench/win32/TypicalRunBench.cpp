@@ -19,28 +19,14 @@
 #include <utility>
 
 #include "bench/win32/LauncherWindows.h"
+#include "bench/win32/StarterReport.h"
 
 namespace {
 
+using OrvexBench::Fail;
 using OrvexBench::FindShownWindow;
 using OrvexBench::kMainClass;
-
-int Fail(const char* why) {
-  std::printf("error %s\n", why);
-  std::fflush(stdout);
-  return 1;
-}
-
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+using OrvexBench::Now;
 
 // Follows the journal as the loader appends to it: reads it again only when
 // it has grown.
