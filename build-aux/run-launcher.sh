@@ -21,9 +21,13 @@ trap '[ -n "$site_pid" ] && kill $site_pid 2>/dev/null; orvex_wine_stop; orvex_d
 orvex_wine_start
 mkdir -p build/run/site-files
 rm -f build/run/screen.png build/run/site.address
-# The sample loader's variants are the site's loader files.
+# The sample loader's variants are the site's loader files; a stand-in
+# program that only notes its start in build/run/ran-programs.txt is the
+# site's plug-in installer and hall program.
 source build-aux/http-server.sh
 orvex_demo_site_loaders build/run/site-files
+orvex_demo_site_programs build/run/site-files
+export ORVEX_RAN_JOURNAL='Z:'$(echo "$ROOT/build/run/ran-programs.txt" | tr / '\\')
 
 # The run's data directory (the install directory of the short name below in
 # the prefix's profile): its mc.cfg asks for log files, whose trace log tells
