@@ -2,6 +2,9 @@
 """The typical run under Wine against the demo operator site, which plays by
 itself (entry page, login, quick play of server 1), with the sample loader:
 
+The site and the operator's settings are those of make run; the launcher
+is the build itself, whose trust settings accept the sample loader.
+
 1. Time from the launcher's process start to the game's first frame (the
    sample loader's first render in its journal) with a warm cache: the
    loader already in the data directory from the run before. Median of the
@@ -65,6 +68,16 @@ def host_process(program, timeout=10.0):
                 return int(pid)
         time.sleep(0.1)
     raise RuntimeError(f"no process of {os.path.basename(program)} found in /proc")
+
+
+def publish_site_files(build, files):
+    """The site's files as make run has them: the loader's variants, and the
+    tests' stand-in program as the plug-in installer and hall program."""
+    publish_loaders(build, files)
+    recorder = os.path.join(build, "desk-programs", "ran-recorder.exe")
+    if os.path.exists(recorder):
+        for name in ("orvexsetup.exe", "hall.exe"):
+            shutil.copy(recorder, os.path.join(files, name))
 
 
 def loader_requests(base):
@@ -170,10 +183,14 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         site, base = start_site(folder, autoplay=1)
         try:
-            publish_loaders(build, os.path.join(folder, "files"))
+            publish_site_files(build, os.path.join(folder, "files"))
             write_config(folder, base)
             with open(os.path.join(folder, "config.lua"), "a") as f:
-                f.write(f"operator.shortName = '{APP}'\noperator.pluginInstallerURL = ''\n")
+                f.write(f"operator.shortName = '{APP}'\n")
+                for name, path in (("websiteURL", "/site"), ("forumURL", "/forum"), ("chargeURL", "/charge"),
+                                   ("faqURL", "/faq"), ("pluginInstallerURL", "/files/orvexsetup.exe"),
+                                   ("buildURL", "/files/micro-client.exe")):
+                    f.write(f"operator.{name} = '{base}{path}'\n")
             env = dict(os.environ, ORVEX_SAMPLE_JOURNAL=windows_path(os.path.join(folder, "journal.txt")))
             url = f"{base}/entry"
             # The first run downloads the loader (and has Wine load its own
