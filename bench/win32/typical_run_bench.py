@@ -32,11 +32,8 @@ import tempfile
 import time
 import urllib.request
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-RUNNER = os.path.join(ROOT, "build-aux", "wine-run.sh")
-sys.path.insert(0, HERE)
-from launcher_start_bench import start_site, time_to_window, windows_path, write_config  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from launcher_start_bench import RUNNER, start_site, time_to_window, windows_path, write_config  # noqa: E402
 from loader_host_bench import publish_loaders  # noqa: E402
 from message_loop_bench import cpu_seconds, wineserver_pid  # noqa: E402
 
@@ -173,6 +170,9 @@ def figures(values, unit, digits=0):
 
 
 def main():
+    if len(sys.argv) < 2:
+        print("usage: typical_run_bench.py <windows build folder> [runs]", file=sys.stderr)
+        return 2
     build = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     starter = os.path.join(build, "orvex_start_bench.exe")
