@@ -1,5 +1,7 @@
 #include "ui/controls/SkinText.h"
 
+#include <memory>
+
 #include "engine/common/String.h"
 #include "engine/platform/win32/WideText.h"
 
@@ -17,6 +19,25 @@ Gdiplus::StringAlignment Alignment(_long align) {
   return Gdiplus::StringAlignmentNear;
 }
 
+// The GDI+ twin of a GDI font, made from its wide description: GDI+'s
+// constructor from a font handle reads it through the ANSI functions, which
+// turn a face such as 黑体 into question marks outside a Chinese code page,
+// and the text would come out in a fallback font (boxes for Chinese).
+class SkinGdiPlusFont {
+ public:
+  SkinGdiPlusFont(HDC screen, HFONT font) {
+    LOGFONTW description = {};
+    if (::GetObjectW(font, sizeof(description), &description) != 0) {
+      mFont.reset(new Gdiplus::Font(screen, &description));
+    }
+  }
+  bool Ok() const { return mFont && mFont->GetLastStatus() == Gdiplus::Ok; }
+  const Gdiplus::Font* Get() const { return mFont.get(); }
+
+ private:
+  std::unique_ptr<Gdiplus::Font> mFont;
+};
+
 }  // namespace
 
 UniqueFont CreateSkinFont(StringPtr face, _long height) {
@@ -32,14 +53,14 @@ void DrawSkinText(Gdiplus::Graphics& graphics, StringPtr text, HFONT font, _dwor
   if (text.IsEmpty() || font == nullptr) return;
   UniqueMemoryDc screen(::CreateCompatibleDC(nullptr));
   Selection selected(screen.Get(), font);
-  Gdiplus::Font gdiPlusFont(screen.Get(), font);
-  if (gdiPlusFont.GetLastStatus() != Gdiplus::Ok) return;
+  SkinGdiPlusFont gdiPlusFont(screen.Get(), font);
+  if (!gdiPlusFont.Ok()) return;
   Gdiplus::StringFormat format;
   format.SetAlignment(Alignment(align));
   if (!wrap) format.SetFormatFlags(Gdiplus::StringFormatFlagsNoWrap);
   Gdiplus::SolidBrush brush(OpaqueColor(color));
   graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-  graphics.DrawString(Wide(text.Str()), INT(text.Length()), &gdiPlusFont, area, &format, &brush);
+  graphics.DrawString(Wide(text.Str()), INT(text.Length()), gdiPlusFont.Get(), area, &format, &brush);
 }
 
 SIZE MeasureSkinText(StringPtr text, HFONT font) {
@@ -47,10 +68,11 @@ SIZE MeasureSkinText(StringPtr text, HFONT font) {
   if (text.IsEmpty() || font == nullptr) return size;
   UniqueMemoryDc screen(::CreateCompatibleDC(nullptr));
   Selection selected(screen.Get(), font);
-  Gdiplus::Font gdiPlusFont(screen.Get(), font);
+  SkinGdiPlusFont gdiPlusFont(screen.Get(), font);
+  if (!gdiPlusFont.Ok()) return size;
   Gdiplus::Graphics graphics(screen.Get());
   Gdiplus::RectF bounds;
-  graphics.MeasureString(Wide(text.Str()), INT(text.Length()), &gdiPlusFont, Gdiplus::PointF(0, 0), &bounds);
+  graphics.MeasureString(Wide(text.Str()), INT(text.Length()), gdiPlusFont.Get(), Gdiplus::PointF(0, 0), &bounds);
   size.cx = LONG(bounds.Width);
   size.cy = LONG(bounds.Height);
   return size;
