@@ -15,7 +15,7 @@ PACKAGES=(
   libluajit-5.1-dev libcurl4-openssl-dev libpcre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang nlohmann-json3-dev libssl-dev
   dpkg-dev python3 file xauth x11-utils
-  nginx curl fonts-droid-fallback
+  nginx curl fonts-wqy-microhei
 )
 
 case "$ARCH" in

@@ -47,16 +47,17 @@ orvex_wine_prefix() {
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 &&
       touch "$WINEPREFIX/.orvex-unmanaged"
   fi
-  if [ ! -f "$WINEPREFIX/.orvex-cjk-fonts" ] && [ -f /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf ]; then
+  if [ ! -f "$WINEPREFIX/.orvex-cjk-fonts" ] && [ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ]; then
     # The skin's Chinese faces (黑体, 幼圆) are not on these machines:
-    # they map to Debian's CJK fallback font, so that texts draw as text.
+    # they map to a Chinese sans-serif face from Debian (Latin letters too),
+    # so that texts draw as text.
     local reg=$WINEPREFIX/orvex-cjk-fonts.reg
     python3 - "$reg" <<'PY'
 import sys
 faces = ["黑体", "幼圆", "SimHei", "YouYuan"]
 text = ("Windows Registry Editor Version 5.00\r\n\r\n"
         "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]\r\n")
-text += "".join('"%s"="Droid Sans Fallback"\r\n' % face for face in faces) + "\r\n"
+text += "".join('"%s"="WenQuanYi Micro Hei"\r\n' % face for face in faces) + "\r\n"
 open(sys.argv[1], "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
 PY
     wine regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 &&
