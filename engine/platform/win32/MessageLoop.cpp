@@ -6,14 +6,30 @@
 
 namespace Orvex {
 
-_dword MessageLoop::IdleSleep(HWND window, _bool busy) {
-  if (::IsIconic(window)) return 200;
-  if (::GetForegroundWindow() != window) return 20;
+namespace {
+
+// Asking which window is in the foreground is a round trip to the window
+// server on some systems (about 35 us under Wine, a good part of a game's
+// turn): a busy loop asks again only after this many milliseconds.
+const _dword kForegroundRefreshMilliseconds = 8;
+
+_dword SleepFor(_bool minimised, _bool foreground, _bool busy) {
+  if (minimised) return 200;
+  if (!foreground) return 20;
   return busy ? 10 : 0;
+}
+
+}  // namespace
+
+_dword MessageLoop::IdleSleep(HWND window, _bool busy) {
+  return SleepFor(::IsIconic(window) != FALSE, ::GetForegroundWindow() == window, busy);
 }
 
 _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
   _dword last = Clock::Tick();
+  _bool foreground = _false;
+  _dword foregroundAskedAt = 0;
+  _bool foregroundKnown = _false;
   MSG message;
   for (;;) {
     if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -30,7 +46,12 @@ _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
     if (idle != nullptr && !idle(now - last)) return _false;
     // 0 ms is no sleep at all: even a zero sleep gives the processor away
     // whenever another thread is ready, which slows the game down.
-    const _dword sleep = IdleSleep(window, busy);
+    if (!foregroundKnown || now - foregroundAskedAt >= kForegroundRefreshMilliseconds) {
+      foreground = ::GetForegroundWindow() == window;
+      foregroundAskedAt = now;
+      foregroundKnown = _true;
+    }
+    const _dword sleep = SleepFor(::IsIconic(window) != FALSE, foreground, busy);
     if (sleep != 0) ::SleepEx(sleep, TRUE);
     last = now;
   }

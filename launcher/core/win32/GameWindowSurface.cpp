@@ -1,8 +1,20 @@
 #include "launcher/core/win32/GameWindowSurface.h"
 
+#include "engine/platform/Clock.h"
+
 namespace Orvex {
 
 GameFocus GameWindowSurface::Focus() const {
+  const _dword now = Clock::Tick();
+  if (!mFocusKnown || now - mFocusAskedAt >= kFocusRefreshMilliseconds) {
+    mFocus = AskFocus();
+    mFocusAskedAt = now;
+    mFocusKnown = _true;
+  }
+  return mFocus;
+}
+
+GameFocus GameWindowSurface::AskFocus() const {
   HWND focus = ::GetFocus();
   if (focus == nullptr || mWindow == nullptr) return GameFocus::kElsewhere;
   if (focus == mWindow) return GameFocus::kOnGame;

@@ -16,7 +16,15 @@ class GameWindowSurface : public GameSurface {
   static constexpr UINT_PTR kLoadingTimer = 1;
   static constexpr UINT kLoadingTimerMilliseconds = 100;
 
-  void Attach(HWND window) { mWindow = window; }
+  // The focus is a round trip to the window server on some systems (about
+  // 35 us under Wine): every turn of the game uses the answer of the last
+  // few milliseconds.
+  static constexpr _dword kFocusRefreshMilliseconds = 8;
+
+  void Attach(HWND window) {
+    mWindow = window;
+    mFocusKnown = _false;
+  }
 
   _handle Window() const override { return mWindow; }
   GameFocus Focus() const override;
@@ -29,8 +37,13 @@ class GameWindowSurface : public GameSurface {
   void CloseLoadingScreen() override { mPainter.Close(); }
 
  private:
+  GameFocus AskFocus() const;
+
   HWND mWindow = nullptr;
   LoadingScreenPainter mPainter;
+  mutable GameFocus mFocus = GameFocus::kElsewhere;
+  mutable _dword mFocusAskedAt = 0;
+  mutable _bool mFocusKnown = _false;
 };
 
 }  // namespace Orvex

@@ -137,3 +137,57 @@ TEST_F(MessageLoopTest, SleepFollowsTheWindowState) {
   EXPECT_EQ(MessageLoop::IdleSleep(window, _false), 200u);
   EXPECT_EQ(MessageLoop::IdleSleep(window, _true), 200u);
 }
+
+// The running loop asks for the foreground window only every few
+// milliseconds, but still notices soon that the window went to the
+// background, and sleeps 20 ms a round from then on.
+struct BackgroundSwitch {
+  HWND other = nullptr;
+  size_t switchAfter = 0;  // rounds in the foreground
+  _dword afterSwitch = 0;  // milliseconds of rounds since the switch
+  std::vector<_dword> elapsed;
+};
+BackgroundSwitch gSwitch;
+
+_bool SwitchingIdle(_dword elapsed) {
+  gSwitch.elapsed.push_back(elapsed);
+  if (gSwitch.elapsed.size() > gSwitch.switchAfter) gSwitch.afterSwitch += elapsed;
+  if (gSwitch.elapsed.size() == gSwitch.switchAfter) ::SetForegroundWindow(gSwitch.other);
+  return gSwitch.afterSwitch < 150 && gSwitch.elapsed.size() < 1000000;
+}
+
+TEST_F(MessageLoopTest, TheRunningLoopNoticesTheBackgroundSoon) {
+  ASSERT_TRUE(mCreated);
+  HWND window = mWindow.Handle();
+  ::SetForegroundWindow(window);
+  ASSERT_EQ(::GetForegroundWindow(), window);
+  UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                                       nullptr));
+  gSwitch = BackgroundSwitch();
+  gSwitch.other = other.Get();
+  gSwitch.switchAfter = 200;
+  ::ShowWindow(other.Get(), SW_SHOWNOACTIVATE);
+  EXPECT_FALSE(MessageLoop::Run(window, &SwitchingIdle, _false));
+  ASSERT_EQ(::GetForegroundWindow(), other.Get());
+  ASSERT_GT(gSwitch.elapsed.size(), 204u);
+  // In the foreground the rounds do not sleep: 200 rounds take far less than
+  // the 4 s that 20 ms each would.
+  _dword foreground = 0;
+  for (size_t i = 1; i < 200; ++i) foreground += gSwitch.elapsed[i];
+  EXPECT_LT(foreground, 1000u);
+  // After the switch the rounds that do not sleep last at most a few
+  // milliseconds together (the age of the foreground answer); then every
+  // round sleeps 20 ms.
+  _dword unslept = 0;
+  size_t slept = 0;
+  for (size_t i = 200; i < gSwitch.elapsed.size(); ++i) {
+    if (gSwitch.elapsed[i] >= 15) {
+      ++slept;
+    } else {
+      EXPECT_EQ(slept, 0u) << "round " << i << " did not sleep after one that did";
+      unslept += gSwitch.elapsed[i];
+    }
+  }
+  EXPECT_LE(unslept, 20u);
+  EXPECT_GE(slept, 4u);
+}
