@@ -27,9 +27,8 @@ _dword MessageLoop::IdleSleep(HWND window, _bool busy) {
 
 _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
   _dword last = Clock::Tick();
-  _bool foreground = _false;
-  _dword foregroundAskedAt = 0;
-  _bool foregroundKnown = _false;
+  _bool foreground = ::GetForegroundWindow() == window;
+  _dword foregroundAskedAt = last;
   MSG message;
   for (;;) {
     if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -46,10 +45,9 @@ _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
     if (idle != nullptr && !idle(now - last)) return _false;
     // 0 ms is no sleep at all: even a zero sleep gives the processor away
     // whenever another thread is ready, which slows the game down.
-    if (!foregroundKnown || now - foregroundAskedAt >= kForegroundRefreshMilliseconds) {
+    if (now - foregroundAskedAt >= kForegroundRefreshMilliseconds) {
       foreground = ::GetForegroundWindow() == window;
       foregroundAskedAt = now;
-      foregroundKnown = _true;
     }
     const _dword sleep = SleepFor(::IsIconic(window) != FALSE, foreground, busy);
     if (sleep != 0) ::SleepEx(sleep, TRUE);

@@ -17,12 +17,10 @@ const _long kHeight = 24;
 
 // The text's width as GDI lays it out in the font.
 _long GdiWidth(const wchar_t* text, HFONT font) {
-  HDC screen = ::CreateCompatibleDC(nullptr);
-  HGDIOBJ old = ::SelectObject(screen, font);
+  UniqueMemoryDc screen(::CreateCompatibleDC(nullptr));
+  Selection selected(screen.Get(), font);
   SIZE size = {0, 0};
-  ::GetTextExtentPoint32W(screen, text, int(wcslen(text)), &size);
-  ::SelectObject(screen, old);
-  ::DeleteDC(screen);
+  ::GetTextExtentPoint32W(screen.Get(), text, int(wcslen(text)), &size);
   return size.cx;
 }
 
