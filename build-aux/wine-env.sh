@@ -68,8 +68,15 @@ PY
 orvex_wine_start() {
   orvex_wine_prefix
   # A persistent server, warmed up once: without it every test program waits
-  # for Wine's services to let go of the caller's pipes.
-  wineserver -p
+  # for Wine's services to let go of the caller's pipes. While another server
+  # runs for the prefix, `wineserver -p` gives up (status 2): one left by the
+  # commands above ends within seconds, and then ours starts; one that is
+  # still there after that is persistent itself and serves as well.
+  local tries
+  for tries in 1 2 3; do
+    wineserver -p && break
+    timeout 10 wineserver -w || break
+  done
   wine cmd /c exit >/dev/null 2>&1 || true
 }
 
