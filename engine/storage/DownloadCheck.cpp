@@ -24,7 +24,11 @@ DownloadCheck::DownloadCheck(DownloadRes* res)
 
 void DownloadCheck::Run() {
   if (mOutcome != kPending) return;
-  const Digest digest = Md5Stream(mData.Data(), mData.Size());
+  Run(Md5Stream(mData.Data(), mData.Size()));
+}
+
+void DownloadCheck::Run(const Digest& digest) {
+  if (mOutcome != kPending) return;
   const String text = DigestToText(digest);
   if (!mChecksum.IsZero() && digest != mChecksum) {
     if (mWeb) {

@@ -28,10 +28,15 @@ class DownloadCheck {
   // Checks, logs and stores; releases the bytes. Touches neither the
   // resource nor the downloader.
   void Run();
+  // The same with the bytes' digest already computed (Md5Stream of Data(),
+  // Bytes()), as the check queue does for several checks at once.
+  void Run(const Digest& digest);
 
   DownloadRes* Resource() const { return mRes; }
   // How many collected bytes the check holds (until it ran).
   _dword Bytes() const { return mBytes; }
+  // The collected bytes until the check ran.
+  const _byte* Data() const { return mData.Data(); }
   Outcome GetOutcome() const { return mOutcome; }
 
  private:

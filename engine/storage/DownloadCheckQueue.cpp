@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/platform/Md5Batch.h"
 #include "engine/storage/DownloadCheck.h"
 
 namespace Orvex {
@@ -42,22 +43,36 @@ void DownloadCheckQueue::Drain() {
 }
 
 void DownloadCheckQueue::Run() {
+  DownloadCheck* checks[kBatch];
+  const void* data[kBatch];
+  _dword lengths[kBatch];
+  Digest digests[kBatch];
   for (;;) {
-    DownloadCheck* check = _null;
+    _dword count = 0;
     {
       std::unique_lock<std::mutex> hold(mLock);
       mSignal.wait(hold, [this] { return mDraining || !mChecks.IsEmpty(); });
       if (mChecks.IsEmpty()) return;
-      check = mChecks.Front();
-      mChecks.Dequeue();
+      for (; count < kBatch && !mChecks.IsEmpty(); ++count) {
+        checks[count] = mChecks.Front();
+        mChecks.Dequeue();
+      }
     }
-    check->Run();
-    {
-      // Counted until it ran: its bytes were held until then.
-      std::lock_guard<std::mutex> hold(mLock);
-      mBytes -= check->Bytes() <= mBytes ? check->Bytes() : mBytes;
+    for (_dword i = 0; i < count; ++i) {
+      data[i] = checks[i]->Data();
+      lengths[i] = checks[i]->Bytes();
     }
-    mDone(check, mOwner);
+    Md5StreamBatch(data, lengths, count, digests);
+    for (_dword i = 0; i < count; ++i) {
+      DownloadCheck* check = checks[i];
+      check->Run(digests[i]);
+      {
+        // Counted until it ran: its bytes were held until then.
+        std::lock_guard<std::mutex> hold(mLock);
+        mBytes -= check->Bytes() <= mBytes ? check->Bytes() : mBytes;
+      }
+      mDone(check, mOwner);
+    }
   }
 }
 

@@ -19,6 +19,9 @@ class DownloadCheck;
 class DownloadCheckQueue {
  public:
   static constexpr _dword kMaxBytes = 16u << 20;
+  // Checks taken from the queue at once: their digests are computed side
+  // by side (one per MD5 lane), then each finishes in turn.
+  static constexpr _dword kBatch = 8;
   // Called on the queue's thread after a check ran; the callee owns it.
   using DoneCallback = void (*)(DownloadCheck* check, void* owner);
 

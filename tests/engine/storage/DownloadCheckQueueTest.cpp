@@ -4,9 +4,11 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
 #include "engine/storage/DownloadCheck.h"
 #include "engine/storage/DownloadRes.h"
@@ -91,6 +93,65 @@ TEST(DownloadCheckQueueTest, HoldsAtMostItsByteBudgetAndDrainsWhatItHolds) {
     EXPECT_EQ(reses[i]->EndCheck(checks[i]->GetOutcome()), DownloadRes::kFinished);
     EXPECT_TRUE(reses[i]->IsFinished());
     EXPECT_EQ(dir.Get("big" + std::to_string(i) + ".bin"), bytes[i]);
+    delete checks[i];
+    delete reses[i];
+  }
+  manager->Destroy();
+}
+
+// Checks waiting together are taken together (their digests computed side
+// by side); each still gets its own outcome, in the order they came: a bad
+// checksum among good ones is that one's alone.
+TEST(DownloadCheckQueueTest, ChecksTakenTogetherKeepTheirOwnOutcomes) {
+  TestDirectory dir;
+  ResourceManager* manager = new ResourceManager();
+  ASSERT_NE(manager->CreateDiskArchive(u"", dir.Path().c_str()), nullptr);
+  DownloadStore store;
+  store.mManager = manager;
+  Testing::LogCapture log;
+  // The first holds the thread while the other ten queue up behind it.
+  const std::size_t sizes[] = {10, 70000, 64, 4096, 200003, 1, 129, 65536, 120, 5000, 333};
+  const std::size_t count = sizeof(sizes) / sizeof(sizes[0]);
+  const std::set<std::size_t> bad = {4, 6, 10};
+  std::vector<std::string> bytes;
+  std::vector<DownloadRes*> reses;
+  std::vector<DownloadCheck*> checks;
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes.push_back(std::string(sizes[i], '\0'));
+    for (std::size_t k = 0; k < sizes[i]; ++k) bytes[i][k] = char(k * 31 + i * 7);
+    // A wrong checksum: the digest of the same bytes with the last one changed.
+    std::string expected = bytes[i];
+    if (bad.count(i) != 0) expected.back() ^= 1;
+    const std::u16string name = u"part" + std::u16string(1, char16_t(u'a' + i)) + u".bin";
+    reses.push_back(new DownloadRes(&store, name.c_str(), name.c_str(), _false, _long(sizes[i]), 0,
+                                    Md5Stream(expected.data(), _dword(expected.size()))));
+    ASSERT_EQ(reses[i]->Collect(bytes[i].data(), _dword(sizes[i]), 0), DownloadRes::kArrived);
+    checks.push_back(reses[i]->BeginCheck());
+    ASSERT_NE(checks[i], nullptr);
+  }
+  Done done;
+  {
+    DownloadCheckQueue queue(Done::Take, &done);
+    ASSERT_TRUE(queue.Post(checks[0]));
+    done.WaitFor(1);
+    for (std::size_t i = 1; i < count; ++i) ASSERT_TRUE(queue.Post(checks[i]));
+    done.Release();
+    queue.Drain();
+  }
+  ASSERT_EQ(done.checks.size(), count);
+  EXPECT_EQ(log.trace.Count(u"[DL] Bad checksum : "), bad.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "part" + std::string(1, char('a' + i)) + ".bin";
+    EXPECT_EQ(done.checks[i], checks[i]);
+    if (bad.count(i) != 0) {
+      EXPECT_EQ(checks[i]->GetOutcome(), DownloadCheck::kBadChecksum);
+      EXPECT_EQ(log.trace.Count(u"[DL] Bad checksum : " + std::u16string(name.begin(), name.end())), 1u);
+      EXPECT_FALSE(dir.IsFile(name));
+    } else {
+      EXPECT_EQ(checks[i]->GetOutcome(), DownloadCheck::kStored);
+      EXPECT_EQ(dir.Get(name), bytes[i]);
+    }
     delete checks[i];
     delete reses[i];
   }
