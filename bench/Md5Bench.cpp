@@ -1,6 +1,8 @@
 // One-shot MD5 over 256 MiB in memory: natively against OpenSSL's MD5 in the
 // same run; the Windows build against the native figure of the same
 // `make bench` run (written to the shared folder by the native run).
+// And the digests of 1024 messages of 256 KiB, eight at a time side by side
+// as the download check queue takes them, against one after the other.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include "BenchData.h"
 #include "RatioTimer.h"
 #include "engine/platform/Md5.h"
+#include "engine/platform/Md5Batch.h"
 
 #ifdef ORVEX_BENCH_OPENSSL
 #include <openssl/evp.h>
@@ -26,6 +29,45 @@ const std::vector<std::uint8_t>& Data() {
 }
 
 double MiBPerSecond(double seconds) { return seconds > 0 ? double(kBytes >> 20) / seconds : 0; }
+
+constexpr size_t kMessageBytes = size_t(256) << 10;
+constexpr size_t kMessages = kBytes / kMessageBytes;
+constexpr Orvex::_dword kBatch = 8;
+
+// Digests of the 256 KiB messages, eight per batch on the given path.
+void DigestMessages(Orvex::Md5BatchPath path, std::vector<Orvex::Digest>& out) {
+  const std::uint8_t* bytes = Data().data();
+  const Orvex::_dword lengths[kBatch] = {kMessageBytes, kMessageBytes, kMessageBytes, kMessageBytes,
+                                         kMessageBytes, kMessageBytes, kMessageBytes, kMessageBytes};
+  for (size_t first = 0; first < kMessages; first += kBatch) {
+    const void* data[kBatch];
+    for (size_t i = 0; i < kBatch; ++i) data[i] = bytes + (first + i) * kMessageBytes;
+    Orvex::Md5StreamBatch(data, lengths, kBatch, out.data() + first, path);
+  }
+}
+
+void BM_Md5Batch1024x256KiB_vsOneByOne(benchmark::State& state) {
+  if (!Orvex::Md5BatchHasLanes()) {
+    state.SkipWithError("no AVX2 here: batches run one by one");
+    return;
+  }
+  Data();  // made before the clock runs
+  std::vector<Orvex::Digest> ours(kMessages), reference(kMessages);
+  RunAgainstReference(
+      state, [&] { DigestMessages(Orvex::Md5BatchPath::kFastest, ours); },
+      [&] {
+        for (size_t i = 0; i < kMessages; ++i) {
+          reference[i] = Orvex::Md5Stream(Data().data() + i * kMessageBytes, kMessageBytes);
+        }
+      });
+  if (ours != reference) {
+    state.SkipWithError("digests differ");
+    return;
+  }
+  state.counters["ours_MiBps"] = MiBPerSecond(state.counters["ours_ms"] / 1e3);
+  state.counters["reference_MiBps"] = MiBPerSecond(state.counters["reference_ms"] / 1e3);
+}
+BENCHMARK(BM_Md5Batch1024x256KiB_vsOneByOne)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 #ifdef ORVEX_BENCH_OPENSSL
 

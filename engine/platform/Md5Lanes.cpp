@@ -7,10 +7,11 @@ namespace Orvex {
 
 // Built for AVX2 function by function (the rest of the engine runs on any
 // x86): everything here is macros inside the one kernel function, so that
-// nothing needs inlining across the target boundary. The kernel stays lean
-// for the 32-bit build's eight ymm registers; MinGW builds assemble this
-// file with unaligned vector moves because their stack is not kept 32-byte
-// aligned for spills.
+// nothing needs inlining across the target boundary. The words of each
+// lane's block come in by a 4x4 transpose in each 128-bit half (faster here
+// than gathers). The kernel stays lean for the 32-bit build's eight ymm
+// registers; MinGW builds assemble this file with unaligned vector moves
+// because their stack is not kept 32-byte aligned for spills.
 
 #define OV_LANE_ROTATE(x, n) _mm256_or_si256(_mm256_slli_epi32(x, n), _mm256_srli_epi32(x, 32 - (n)))
 
