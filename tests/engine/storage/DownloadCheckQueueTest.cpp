@@ -12,11 +12,13 @@
 #include "engine/platform/TestDirectory.h"
 #include "engine/storage/DownloadCheck.h"
 #include "engine/storage/DownloadRes.h"
+#include "engine/storage/DownloadStoreFixture.h"
 #include "engine/storage/ResourceManager.h"
 
 namespace Orvex {
 namespace {
 
+using Testing::StoreFixture;
 using Testing::TestDirectory;
 
 // Checks handed back by the queue; the first one holds the queue's thread
@@ -46,10 +48,7 @@ struct Done {
 
 TEST(DownloadCheckQueueTest, HoldsAtMostItsByteBudgetAndDrainsWhatItHolds) {
   TestDirectory dir;
-  ResourceManager* manager = new ResourceManager();
-  ASSERT_NE(manager->CreateDiskArchive(u"", dir.Path().c_str()), nullptr);
-  DownloadStore store;
-  store.mManager = manager;
+  StoreFixture fixture(dir);
   // Each resource takes more than half the budget.
   const _dword budget = 65536;
   const std::size_t size = budget / 2 + 4096;
@@ -59,7 +58,7 @@ TEST(DownloadCheckQueueTest, HoldsAtMostItsByteBudgetAndDrainsWhatItHolds) {
   for (int i = 0; i < 3; ++i) {
     bytes.push_back(std::string(size, char('a' + i)));
     const std::u16string name = u"big" + std::u16string(1, char16_t(u'0' + i)) + u".bin";
-    reses.push_back(new DownloadRes(&store, name.c_str(), name.c_str(), _false, _long(size), 0,
+    reses.push_back(new DownloadRes(&fixture.store, name.c_str(), name.c_str(), _false, _long(size), 0,
                                     Md5Stream(bytes[i].data(), _dword(size))));
     ASSERT_EQ(reses[i]->Collect(bytes[i].data(), _dword(size), 0), DownloadRes::kArrived);
     checks.push_back(reses[i]->BeginCheck());
@@ -96,7 +95,6 @@ TEST(DownloadCheckQueueTest, HoldsAtMostItsByteBudgetAndDrainsWhatItHolds) {
     delete checks[i];
     delete reses[i];
   }
-  manager->Destroy();
 }
 
 // Checks waiting together are taken together (their digests computed side
@@ -104,10 +102,7 @@ TEST(DownloadCheckQueueTest, HoldsAtMostItsByteBudgetAndDrainsWhatItHolds) {
 // checksum among good ones is that one's alone.
 TEST(DownloadCheckQueueTest, ChecksTakenTogetherKeepTheirOwnOutcomes) {
   TestDirectory dir;
-  ResourceManager* manager = new ResourceManager();
-  ASSERT_NE(manager->CreateDiskArchive(u"", dir.Path().c_str()), nullptr);
-  DownloadStore store;
-  store.mManager = manager;
+  StoreFixture fixture(dir);
   Testing::LogCapture log;
   // The first holds the thread while the other ten queue up behind it.
   const std::size_t sizes[] = {10, 70000, 64, 4096, 200003, 1, 129, 65536, 120, 5000, 333};
@@ -123,7 +118,7 @@ TEST(DownloadCheckQueueTest, ChecksTakenTogetherKeepTheirOwnOutcomes) {
     std::string expected = bytes[i];
     if (bad.count(i) != 0) expected.back() ^= 1;
     const std::u16string name = u"part" + std::u16string(1, char16_t(u'a' + i)) + u".bin";
-    reses.push_back(new DownloadRes(&store, name.c_str(), name.c_str(), _false, _long(sizes[i]), 0,
+    reses.push_back(new DownloadRes(&fixture.store, name.c_str(), name.c_str(), _false, _long(sizes[i]), 0,
                                     Md5Stream(expected.data(), _dword(expected.size()))));
     ASSERT_EQ(reses[i]->Collect(bytes[i].data(), _dword(sizes[i]), 0), DownloadRes::kArrived);
     checks.push_back(reses[i]->BeginCheck());
@@ -155,7 +150,6 @@ TEST(DownloadCheckQueueTest, ChecksTakenTogetherKeepTheirOwnOutcomes) {
     delete checks[i];
     delete reses[i];
   }
-  manager->Destroy();
 }
 
 }  // namespace

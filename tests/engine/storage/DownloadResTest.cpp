@@ -7,23 +7,14 @@
 #include "engine/common/LogCapture.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/TestDirectory.h"
+#include "engine/storage/DownloadStoreFixture.h"
 #include "engine/storage/ResourceManager.h"
 
 namespace Orvex {
 namespace {
 
+using Testing::StoreFixture;
 using Testing::TestDirectory;
-
-struct StoreFixture {
-  explicit StoreFixture(const TestDirectory& dir) {
-    manager = new ResourceManager();
-    EXPECT_NE(manager->CreateDiskArchive(u"", dir.Path().c_str()), nullptr);
-    store.mManager = manager;
-  }
-  ~StoreFixture() { manager->Destroy(); }
-  ResourceManager* manager;
-  DownloadStore store;
-};
 
 Digest Md5Of(const std::string& bytes) { return Md5Stream(bytes.data(), _dword(bytes.size())); }
 
