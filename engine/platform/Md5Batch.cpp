@@ -33,7 +33,7 @@ Digest FinishMessage(const Digest& state, const LaneMessage& message, _dword tot
 }
 
 void HashInLanes(const void* const* data, const _dword* lengths, _dword count, Digest* out) {
-  Md5Lanes lanes;
+  Md5Lanes lanes = {};  // unused lanes run on zeros
   LaneMessage lane[Md5Lanes::kLanes];
   _dword active = 0;
   _dword next = 0;
