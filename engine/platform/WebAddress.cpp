@@ -4,13 +4,15 @@
 
 #include <cstring>
 
+#include "engine/platform/WebMemory.h"
+
 namespace Orvex {
 namespace {
 
 // The parts of one parsed URL; empty parts when it cannot be parsed.
 class ParsedUrl {
  public:
-  explicit ParsedUrl(const _chara* url) : mHandle(curl_url()), mScheme(_null), mHost(_null) {
+  explicit ParsedUrl(const _chara* url) : mHandle(Handle()), mScheme(_null), mHost(_null) {
     if (mHandle == _null || url == _null) return;
     if (curl_url_set(mHandle, CURLUPART_URL, url, CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return;
     curl_url_get(mHandle, CURLUPART_SCHEME, &mScheme, 0);
@@ -23,6 +25,11 @@ class ParsedUrl {
   }
   ParsedUrl(const ParsedUrl&) = delete;
   ParsedUrl& operator=(const ParsedUrl&) = delete;
+
+  static CURLU* Handle() {
+    InitializeCurl();
+    return curl_url();
+  }
 
   _bool SchemeIs(const _chara* scheme) const {
     return mScheme != _null && curl_strequal(mScheme, scheme) != 0;

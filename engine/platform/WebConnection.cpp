@@ -1,20 +1,12 @@
 #include "engine/platform/WebConnection.h"
 
-#include <mutex>
 #include <new>
 
 #include "engine/common/StringEncoding.h"
 #include "engine/platform/WebConnectionState.h"
+#include "engine/platform/WebMemory.h"
 
 namespace Orvex {
-namespace {
-
-void InitializeCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
-}
-
-}  // namespace
 
 WebConnection CreateConnection() {
   InitializeCurl();
@@ -31,13 +23,6 @@ WebConnection CreateConnection() {
   // Only web addresses, also for a URL the caller passes in.
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  // Large reads: under Wine every socket read is costly (16 KiB reads
-  // make a loopback download ten times slower than 1 MiB reads). Larger
-  // buffers do not pay: a 10 MiB buffer made one 256 MiB download about a
-  // third faster under Wine, but 64 KiB range requests five times slower,
-  // presumably because each read costs in proportion to the buffer, not
-  // to the data (not verified).
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, 1024L * 1024L);
   state->mHeaders = curl_slist_append(state->mHeaders, "Accept: */*");
   state->mHeaders = curl_slist_append(state->mHeaders, "Connection: Keep-Alive");
   curl_easy_setopt(handle, CURLOPT_PRIVATE, state);

@@ -23,6 +23,9 @@ constexpr _float kRunningMax = 0.9999f;
 constexpr _long kPartialContent = 206;
 // Larger sizes in a Content-Range are no size of ours.
 constexpr long long kMaxRangeSize = 0xFFFFFFFFLL;
+// libcurl's receive buffer for a whole body and for a range.
+constexpr long kWholeBodyReads = 4L << 20;
+constexpr long kRangeReads = 1L << 20;
 
 _bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
@@ -190,6 +193,11 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
     PrintTraceAndError(u"[WS] Web download bad range : %d-%d", request.mRangeBegin, end);
     return _false;
   }
+  // Large reads: under Wine every socket read is a round trip through the
+  // Wine server (16 KiB reads made a loopback download ten times slower
+  // than 1 MiB reads, 4 MiB reads are faster again). A range is read into
+  // 1 MiB: the resource downloader's ranges are 64 KiB to 1 MiB.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, end == -1 ? kWholeBodyReads : kRangeReads);
   // An open range ("b-") rather than libcurl's resume option: that one
   // fails any answer without the range, a redirect of the resumed URL too.
   if (begin != 0 || end != -1) {
