@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
-"""mctool brand against the real launcher program: the branded copy carries
-the skin images, script, trust settings and program icon (read back from its
+"""mctool brand against a launcher program: the branded copy carries the
+skin images, script, trust settings and program icon (read back from its
 resource directory), its image checksum holds, IN stays as it was; bad
 arguments, a missing or imageless skin folder and a bad icon fail with OUT
-left as it was.
+left as it was. With SIGNED.exe, a signed program's copy drops the
+certificate table and says so.
 
-Usage: brand_test.py [--wine WINE-RUN] MCTOOL [LAUNCHER.exe]
-Without LAUNCHER.exe (the native build, which cannot write resources) only
-the argument checks and the clear refusal run.
+Usage: brand_test.py [--wine WINE-RUN] MCTOOL [LAUNCHER.exe [SIGNED.exe]]
+LAUNCHER.exe is the real launcher (Windows build, the system's resource
+update) or, natively, a small program built with MinGW that carries
+"ORVEXRES" resources and an icon group 101. Without it only the argument
+checks run.
 """
 import hashlib
 import importlib.util
@@ -98,6 +101,7 @@ def main(argv):
     tool = Tool(argv)
     rest = argv[3:] if tool.wine else argv[1:]
     launcher = rest[0] if rest else None
+    signed = rest[1] if len(rest) > 1 else None
     work = tempfile.mkdtemp(prefix='mctool-brand-')
     p = lambda *names: os.path.join(work, *names)
     try:
@@ -159,12 +163,15 @@ def main(argv):
             check(got == 1 and message in err, '%s: exit 1, %r (got %d, %r)' % (what, message, got, err))
             check(read(p('kept.exe')) == b'old OUT', '%s: OUT left as it was' % what)
 
-        if not launcher:
-            got, out, err = brand(p('kept.exe'))
-            check(got == 1 and 'branding needs the Windows build of mctool' in err,
-                  'the native build says it cannot brand (got %d, %r)' % (got, err))
-            check(read(p('kept.exe')) == b'old OUT', 'native: OUT left as it was')
-        else:
+        # A file that starts like a program but is none is refused whole.
+        write(p('broken.exe'), b'MZ' + os.urandom(1000))
+        got, out, err = tool.run('brand', tool.path(p('broken.exe')), tool.path(p('kept.exe')), '--skin',
+                                 tool.path(p('skin')), '--script', tool.path(p('launcher.lua')), '--trust',
+                                 tool.path(p('trust.ini')))
+        check(got == 1 and 'cannot brand' in err, 'a broken program: exit 1 with the reason (got %d, %r)' % (got, err))
+        check(read(p('kept.exe')) == b'old OUT', 'a broken program: OUT left as it was')
+        os.remove(p('broken.exe'))
+        if launcher:
             old = resources(before)
             got, out, err = brand(p('kept.exe'), icon=p('icon.ico'))
             check(got == 0, 'brand: exit 0 (got %d, %r)' % (got, err))
@@ -206,6 +213,21 @@ def main(argv):
             got, out, err = brand(p('plain.exe'))
             check(got == 0 and named(resources(read(p('plain.exe'))), RT_GROUP_ICON, 101) ==
                   named(old, RT_GROUP_ICON, 101), 'without --icon the icon group stays (%d, %r)' % (got, err))
+            check('signature' not in out, 'an unsigned program: no word of a signature (%r)' % out)
+        if signed:
+            got, out, err = tool.run('brand', tool.path(signed), tool.path(p('resigned.exe')), '--skin',
+                                     tool.path(p('skin')), '--script', tool.path(p('launcher.lua')), '--trust',
+                                     tool.path(p('trust.ini')))
+            copy = read(p('resigned.exe')) if got == 0 else b''
+            header = struct.unpack_from('<I', copy, 0x3C)[0] if copy else 0
+            optional = header + 24
+            directories = optional + (96 if copy and struct.unpack_from('<H', copy, optional)[0] == 0x10B else 112)
+            check(got == 0 and 'sign the copy again' in out,
+                  'a signed program: branded, and the operator is told to sign again (%d, %r, %r)' % (got, out, err))
+            check(copy and struct.unpack_from('<II', copy, directories + 4 * 8) == (0, 0),
+                  'a signed program: the copy carries no certificate table')
+            check(copy and named(resources(copy), 'ORVEXRES', 'TRUST.INI') == [trust],
+                  'a signed program: the copy carries the trust settings')
         check(read(program) == before, 'IN never changes')
     finally:
         shutil.rmtree(work, ignore_errors=True)

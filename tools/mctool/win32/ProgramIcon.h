@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/mctool/pe/IconGroup.h"
+
 namespace Orvex {
 
 class ProgramResourceWriter;
@@ -21,13 +23,7 @@ class ProgramIconUpdate {
   bool Apply(ProgramResourceWriter& writer, std::string& error) const;
 
  private:
-  struct Image {
-    std::string mEntry;  // the first 8 bytes of its directory entry (size, colours, planes, bits)
-    std::string mBytes;
-    WORD mId = 0;
-  };
-  std::vector<Image> mImages;
-  std::vector<WORD> mUnused;  // old image ids that go
+  IconGroupUpdate mUpdate;
   WORD mLanguage = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
 };
 
