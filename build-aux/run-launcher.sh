@@ -22,11 +22,23 @@ orvex_wine_start
 mkdir -p build/run/site-files
 rm -f build/run/screen.png build/run/site.address
 # The sample loader's variants are the site's loader files; a stand-in
-# program that only notes its start in build/run/ran-programs.txt is the
-# site's plug-in installer and hall program.
+# program that only notes its start in build/run/ran-programs.txt (and exits
+# 0) is the site's plug-in installer and hall program.
 source build-aux/http-server.sh
 orvex_demo_site_loaders build/run/site-files
 orvex_demo_site_programs build/run/site-files
+# The launcher starts the plug-in installer (with "-s", once the player asks
+# for the plug-in) and the hall program only when its trust settings accept
+# them: the stand-ins are signed in the name the run's trust settings accept,
+# the sample loader's signer.
+variants=${ORVEX_WIN_BUILD:-build/win}/sample-loader/variants
+signer=$(sed -n 's/^publisher1=//p' "$variants/trust.ini" 2>/dev/null | tr -d '\r')
+for program in orvexsetup.exe hall.exe; do
+  if [ -n "$signer" ] && [ -f "build/run/site-files/$program" ]; then
+    bash build-aux/sign-test-program.sh "build/run/site-files/$program" "build/run/site-files/$program" \
+      "$signer" "Orvex stand-in program" || echo "run: $program could not be signed; the launcher will refuse it"
+  fi
+done
 export ORVEX_RAN_JOURNAL='Z:'$(echo "$ROOT/build/run/ran-programs.txt" | tr / '\\')
 
 # The run's data directory (the install directory of the short name below in
@@ -73,7 +85,6 @@ fi
 # site's empty revocation list; the built program keeps its own settings.
 TOOL=$ROOT/build/mctool.exe
 [ "${ORVEX_WIN_ARCH:-i686}" = x86_64 ] && TOOL=$ROOT/build/win64/mctool.exe
-variants=${ORVEX_WIN_BUILD:-build/win}/sample-loader/variants
 rm -f build/run/micro-client.exe
 if [ -n "$site" ] && [ -f "$TOOL" ] && grep -q '^publisher1=' "$variants/trust.ini" 2>/dev/null; then
   {

@@ -1,16 +1,24 @@
 // An operator's branded copy of the launcher, made by `mctool brand` from
 // the build: it shows the operator's skin, runs the operator's default
 // script instead of the carried one, and keeps to the operator's trust
-// settings, which here refuse the sample loader's signer.
+// settings, which here refuse the sample loader's signer. A copy made by
+// the native build's resource writer runs the same way and carries the
+// same resources.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "launcher/delivery/win32/GameDeliveryRun.h"
+#include "tools/mctool/pe/ProgramBranding.h"
+#include "tools/mctool/pe/ProgramImage.h"
+#include "tools/mctool/pe/ResourceTree.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -62,11 +70,38 @@ long RunToEnd(std::wstring commandLine) {
   return long(code);
 }
 
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// Every resource of a program file read by the resource writer's reader:
+// type, name, language (names as text) and its bytes.
+using ResourceList = std::map<std::tuple<std::u16string, std::u16string, int>, std::string>;
+ResourceList Resources(const std::wstring& program) {
+  ResourceList list;
+  ProgramImage image;
+  ResourceTree tree;
+  std::string error;
+  EXPECT_TRUE(image.Read(FileBytes(program), error) && tree.Read(image, error)) << error;
+  const auto text = [](const ResourceKey& key) { return key.mIsName ? key.mName : u"#" + Ascii(std::to_string(key.mId)); };
+  for (const auto& type : tree.All()) {
+    for (const auto& name : type.second) {
+      for (const auto& language : name.second) {
+        list[{text(type.first), text(name.first), language.first.mId}] = language.second.mBytes;
+      }
+    }
+  }
+  return list;
+}
+
 class BrandedCopyProgram : public GameDeliveryProgram {
  protected:
   // The operator's kit: a skin folder, a default script and trust settings
-  // that accept another publisher only; branded into a copy of the build.
-  std::wstring Brand() {
+  // that accept another publisher only.
+  void MakeKit() {
     const std::filesystem::path kit = folder / "kit";
     std::filesystem::create_directories(kit / "skin");
     WriteSolidBitmap(kit / "skin" / "brand_l.bmp", 8, 30, kBrandColour);
@@ -82,6 +117,12 @@ class BrandedCopyProgram : public GameDeliveryProgram {
         << "_launcher:startGame(_launcher.cmd:match('^[^ ]*'))\n";
     std::ofstream(kit / "trust.ini", std::ios::binary)
         << "[trust]\r\npublisher1=Orvex Other Publisher\r\nsupport=" << kBrandSupport << "\r\n";
+  }
+
+  // The kit branded into a copy of the build by `mctool brand`.
+  std::wstring Brand() {
+    MakeKit();
+    const std::filesystem::path kit = folder / "kit";
     const std::filesystem::path branded = folder / "branded.exe";
     const long code = RunToEnd(L"\"" + BuildPath(ORVEX_BINARY_DIR "/mctool.exe") + L"\" brand \"" +
                                BuildPath(ORVEX_BINARY_DIR "/micro-client.exe") + L"\" \"" + branded.wstring() +
@@ -90,6 +131,28 @@ class BrandedCopyProgram : public GameDeliveryProgram {
                                L"\"");
     EXPECT_EQ(code, 0) << "mctool brand failed";
     return branded.wstring();
+  }
+
+  // The kit branded into a copy of the build by the native build's
+  // resource writer, as the native mctool brand does.
+  std::wstring BrandNatively() {
+    const std::filesystem::path kit = folder / "kit";
+    BrandContents contents;
+    for (const char* image : {"brand_l.bmp", "brand_m.bmp", "brand_r.bmp"}) {
+      std::u16string name = Ascii(image);
+      for (char16_t& c : name) c = c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+      contents.mResources.push_back({name, FileBytes(kit / "skin" / image)});
+    }
+    contents.mResources.push_back({u"LAUNCHER.LUA", FileBytes(kit / "launcher.lua")});
+    contents.mResources.push_back({u"TRUST.INI", FileBytes(kit / "trust.ini")});
+    BrandedProgram branded;
+    std::string error;
+    EXPECT_TRUE(BrandProgramImage(FileBytes(BuildPath(ORVEX_BINARY_DIR "/micro-client.exe")), contents, branded,
+                                  error))
+        << error;
+    const std::filesystem::path copy = folder / "branded-natively.exe";
+    std::ofstream(copy, std::ios::binary).write(branded.mBytes.data(), std::streamsize(branded.mBytes.size()));
+    return copy.wstring();
   }
 };
 
@@ -130,5 +193,24 @@ TEST_F(BrandedCopyProgram, ShowsItsSkinRunsItsScriptAndRefusesTheLoaderItsTrustR
   ASSERT_GT(screen.mWidth, 10);
   EXPECT_EQ(screen.At(2, 2), 0x111111u);
   EXPECT_EQ(SampleBandPixels(screen), 0u);
+  Finish(run);
+}
+
+TEST_F(BrandedCopyProgram, CopyOfTheNativeWriterRunsAndCarriesWhatTheSystemWriterPuts) {
+  const std::wstring bySystem = Brand();
+  const std::wstring natively = BrandNatively();
+  const ResourceList system = Resources(bySystem);
+  EXPECT_FALSE(system.empty());
+  EXPECT_TRUE(system == Resources(natively)) << "the two writers' copies carry different resources";
+
+  // The copy passes its own start-up check, finds its script and trust
+  // settings by name and runs them.
+  LauncherRun run(Start(natively, L"loader=signed"), folder.wstring());
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLine(L"branded copy runs its own script")) << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Loading screen shows: Invalid signature of loader, contact " +
+                              Wide(kBrandSupport), 90))
+      << run.Tail();
+  EXPECT_EQ(run.Count(L"[MC] Add page at: "), 0u);
   Finish(run);
 }
