@@ -101,6 +101,9 @@ fuzz: native
 	cd $(NATIVE)/fuzz && for kind in zip memory-image manifest; do \
 	  ../$$(echo $$kind | tr - _)_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
 	    -rss_limit_mb=2048 $$kind-corpus storage-seeds/$$kind || exit 1; done
+	if [ -x $(NATIVE)/program_resources_fuzz ]; then cd $(NATIVE)/fuzz && ../program_resources_fuzz \
+	  -max_total_time=$(FUZZ_TIME) -max_len=65536 -rss_limit_mb=2048 program-resources-corpus \
+	  $(NATIVE)/fixtures/programs; fi
 
 clean:
 	rm -rf $(WIN) $(WIN64) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/micro-client.exe.debug $(BUILD)/mctool.exe

@@ -128,11 +128,6 @@ int RunBrandCommand(const ToolArguments& arguments) {
   }
   contents.mResources.push_back(std::move(script));
   contents.mResources.push_back(std::move(trust));
-  if (!ToolCanBrand()) {
-    BrandProgramFile(options.mOut, contents, error);
-    return ToolError(kToolFailed, error);
-  }
-
   // The copy is branded under its temporary name and moved into place.
   ToolOutputFile out;
   if (!out.Open(options.mOut, error)) return ToolError(kToolFailed, error);

@@ -45,7 +45,7 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"brand", "IN.exe OUT.exe --skin DIR --script launcher.lua --trust TRUST.ini [--icon ICON.ico]",
        "write OUT.exe, a copy of the launcher IN.exe carrying every image of DIR (as resources named after the "
        "files in upper case), the default script and the trust settings in place of its own, and optionally the "
-       "program icon; its checksum stamped again (Windows build only; re-signing is the operator's)",
+       "program icon; its checksum stamped again (a signature of IN is dropped: re-signing is the operator's)",
        RunBrandCommand},
   };
   return kCommands;

@@ -16,11 +16,10 @@ struct BrandContents {
   std::string mIcon;  // an .ico file for the program icon 101; empty: keep the icon
 };
 
-// Whether this build can write program resources (the native one cannot).
-bool ToolCanBrand();
-
 // Puts the contents into the program file at path (replacing resources of
-// the same names) and stamps its image checksum; false with the reason.
+// the same names) and stamps its image checksum; false with the reason. The
+// Windows build goes through the system's resource update, the native one
+// rewrites the file whole.
 bool BrandProgramFile(const std::u16string& path, const BrandContents& contents, std::string& error);
 
 }  // namespace Orvex

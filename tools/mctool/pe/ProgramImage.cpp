@@ -15,6 +15,7 @@ constexpr uint32_t kResourceDirectory = 2;
 constexpr uint32_t kCertificateDirectory = 4;
 constexpr uint32_t kSymbolSize = 18;
 constexpr uint32_t kResourceCharacteristics = 0x40000040;  // initialised data, readable
+constexpr uint64_t kAddressLimit = 0x80000000u;             // an image spans less than 2 GiB
 
 bool PowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
@@ -82,6 +83,10 @@ bool ProgramImage::Read(std::string bytes, std::string& error) {
     section.mAddress = ImageField(b, at + 12, 4);
     section.mRawSize = ImageField(b, at + 16, 4);
     section.mRawPointer = ImageField(b, at + 20, 4);
+    if (uint64_t(section.mAddress) + std::max(section.mVirtualSize, section.mRawSize) > kAddressLimit) {
+      error = "section '" + section.mName + "' lies beyond the image's addresses";
+      return false;
+    }
     if (section.mRawSize != 0) {
       if (!ImageSpanFits(section.mRawPointer, section.mRawSize, b.size()) || section.mRawPointer < mHeadersSize) {
         error = "section '" + section.mName + "' lies outside the file (cut short?)";
@@ -158,7 +163,8 @@ int ProgramImage::ReplaceableSection() const {
   for (const Section& other : mSections) {
     if (&other == &resources) continue;
     if (other.mAddress > resources.mAddress) return -1;
-    if (other.mRawSize != 0 && other.mRawPointer >= resources.mRawPointer) return -1;
+    // No other section's data may reach into the bytes that are rewritten.
+    if (other.mRawSize != 0 && other.mRawPointer + other.mRawSize > resources.mRawPointer) return -1;
   }
   if (resources.mRawSize == 0) return -1;
   return found;

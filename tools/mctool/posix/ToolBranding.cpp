@@ -10,8 +10,6 @@
 
 namespace Orvex {
 
-bool ToolCanBrand() { return true; }
-
 // The program file is read whole, rebuilt with its new resources and
 // written back whole.
 bool BrandProgramFile(const std::u16string& path, const BrandContents& contents, std::string& error) {

@@ -8,8 +8,6 @@
 
 namespace Orvex {
 
-bool ToolCanBrand() { return true; }
-
 bool BrandProgramFile(const std::u16string& path, const BrandContents& contents, std::string& error) {
   const std::wstring file = Wide(path.c_str());
   ProgramIconUpdate icon;

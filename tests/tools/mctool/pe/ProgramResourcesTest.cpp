@@ -131,6 +131,29 @@ TEST(ProgramResources, RoundTripKeepsResourcesAndEveryOtherSection) {
   }
 }
 
+// Resources that end the program are replaced in place only when no other
+// section's data reaches into them; otherwise they move to a new section.
+TEST(ProgramResources, ResourcesOverlappedByOtherDataAreNotOverwritten) {
+  NEED_FIXTURES();
+  std::string program = Fixture("program64-last.exe");
+  Read plain(program);
+  ASSERT_TRUE(plain.ok) << plain.error;
+  const auto& sections = plain.image.Sections();
+  const size_t table = ImageField(program, 0x3C, 4) + 24 + ImageField(program, ImageField(program, 0x3C, 4) + 20, 2);
+  // The .data section's file data is made to run into the resources.
+  ASSERT_EQ(sections[1].mName, ".data");
+  const uint32_t grown = sections.back().mRawPointer + 0x200 - sections[1].mRawPointer;
+  SetImageField(program, table + 40 + 16, 4, grown);
+  Read overlapped(program);
+  ASSERT_TRUE(overlapped.ok) << overlapped.error;
+  const std::string copy = Rewrite(overlapped.image, overlapped.tree);
+  Read after(copy);
+  ASSERT_TRUE(after.ok) << after.error;
+  EXPECT_EQ(after.image.Sections().size(), sections.size() + 1);
+  EXPECT_EQ(copy.compare(sections[1].mRawPointer, grown, program, sections[1].mRawPointer, grown), 0);
+  EXPECT_TRUE(after.tree == overlapped.tree);
+}
+
 // Replaced resources, new names, new types (named and numbered) and a
 // removed one: the copy holds exactly the edited tree, other languages of
 // the same name stay.
@@ -282,6 +305,7 @@ TEST(ProgramResources, MalformedProgramsAreRefused) {
       {"sections cut", good.substr(0, good.size() - 700), "outside the file"},
       {"PE pointer outside", with(0x3C, 0x7FFFFFF0), "no PE header"},
       {"unknown magic", with(pe + 24, 0x0107), "unknown optional header"},
+      {"section beyond the addresses", with(pe + 24 + 240 + 12, 0xFFFFF000), "beyond the image's addresses"},
       {"directory count", with(pe + 24 + 108, 2), "no resource directory"},
       {"resources outside sections", with(directories + 16, 0x7FFF0000), "outside the program's sections"},
       {"resource size too big", with(directories + 20, 0x7FFF0000), "outside the program's sections"},
@@ -303,6 +327,19 @@ TEST(ProgramResources, MalformedProgramsAreRefused) {
     std::string error;
     EXPECT_FALSE(BrandProgramImage(c.bytes, contents, branded, error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  // A program whose headers have no room for another section header (the
+  // resources are not last there) is refused, not overwritten.
+  std::string crowded = Fixture("program64.exe");
+  const size_t table = ImageField(crowded, 0x3C, 4) + 24 + ImageField(crowded, ImageField(crowded, 0x3C, 4) + 20, 2);
+  crowded[table + 40 * ImageField(crowded, ImageField(crowded, 0x3C, 4) + 6, 2) + 39] = 1;
+  {
+    BrandContents contents;
+    contents.mResources = {{u"LOGO.PNG", "logo"}};
+    BrandedProgram branded;
+    std::string error;
+    EXPECT_FALSE(BrandProgramImage(crowded, contents, branded, error));
+    EXPECT_NE(error.find("no room for another section"), std::string::npos) << error;
   }
   // A bad icon is refused as such.
   BrandContents contents;
