@@ -4,7 +4,11 @@ reference program.
 
 1. Time from process start to the first visible launcher window (frame
    window 0, the layered one), against a blank Windows program that shows
-   one window: median of several runs each, goal ratio <= 1.5.
+   one window: median of several runs each, goal ratio <= 1.5. The launcher
+   starts twice per run: as players start it, from its copy in the data
+   directory (where the desktop shortcut points; the goal applies to this
+   one), and as a first start does, from the folder it was downloaded to,
+   which also copies itself into the data directory and writes the shortcut.
 2. Processor time of the launcher in the frame stage while another window
    has the foreground, read from the host's /proc: goal <= 3 % of one core.
 
@@ -59,8 +63,20 @@ def write_config(folder, base):
         f.write("}\n")
 
 
+def installed_copy():
+    """The launcher's copy in its data directory, by its Windows path (the
+    default script's data directory: "orvex\\demogame" in the profile)."""
+    prefix = os.environ.get("WINEPREFIX", "")
+    for user in sorted(os.listdir(os.path.join(prefix, "drive_c", "users")) if prefix else []):
+        if os.path.isfile(os.path.join(prefix, "drive_c", "users", user, "orvex", "demogame", "demogame.exe")):
+            return f"C:\\users\\{user}\\orvex\\demogame\\demogame.exe"
+    raise RuntimeError("the launcher's first start left no copy in its data directory")
+
+
 def time_to_window(starter, kind, program, folder):
-    out = subprocess.run([RUNNER, starter, "time", kind, windows_path(program)], cwd=folder,
+    if not program.startswith("C:"):
+        program = windows_path(program)
+    out = subprocess.run([RUNNER, starter, "time", kind, program], cwd=folder,
                          capture_output=True, text=True, timeout=120).stdout
     for line in out.splitlines():
         if line.startswith("ms="):
@@ -99,19 +115,27 @@ def main():
         site, base = start_site(folder)
         try:
             write_config(folder, base)
-            # One start of each first: Wine loads its own libraries once.
+            # One start of each first: Wine loads its own libraries once, and
+            # the launcher installs its copy.
             time_to_window(starter, "any", blank, folder)
             time_to_window(starter, "layered", launcher, folder)
-            blank_ms, launcher_ms = [], []
+            copy = installed_copy()
+            blank_ms, copy_ms, launcher_ms = [], [], []
             for _ in range(runs):
                 blank_ms.append(time_to_window(starter, "any", blank, folder))
+                copy_ms.append(time_to_window(starter, "layered", copy, folder))
                 launcher_ms.append(time_to_window(starter, "layered", launcher, folder))
-            ratio = statistics.median(launcher_ms) / statistics.median(blank_ms)
-            print(f"first window: launcher {statistics.median(launcher_ms):.0f} ms (runs "
-                  f"{', '.join(f'{m:.0f}' for m in launcher_ms)}), blank program "
-                  f"{statistics.median(blank_ms):.0f} ms (runs {', '.join(f'{m:.0f}' for m in blank_ms)})")
-            print(f"first window ratio launcher / blank: {ratio:.2f}   goal <= 1.5: "
+
+            def runs_of(figures):
+                return f"{statistics.median(figures):.0f} ms (runs {', '.join(f'{m:.0f}' for m in figures)})"
+
+            print(f"first window: launcher from its copy {runs_of(copy_ms)}, from the download folder "
+                  f"{runs_of(launcher_ms)}, blank program {runs_of(blank_ms)}")
+            ratio = statistics.median(copy_ms) / statistics.median(blank_ms)
+            print(f"first window ratio launcher (from its copy) / blank: {ratio:.2f}   goal <= 1.5: "
                   f"{'met' if ratio <= 1.5 else 'MISSED'}")
+            print(f"first window ratio launcher (from the download folder) / blank: "
+                  f"{statistics.median(launcher_ms) / statistics.median(blank_ms):.2f}")
             cpu = idle_in_background(starter, launcher, folder, 10)
             print(f"frame stage in the background: {cpu:.2f}% of one core   goal <= 3%: "
                   f"{'met' if cpu <= 3.0 else 'MISSED'}")

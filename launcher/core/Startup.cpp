@@ -15,6 +15,7 @@
 #include "launcher/core/FramePage.h"
 #include "launcher/core/StartupScripts.h"
 #include "launcher/core/ProgramIntegrity.h"
+#include "launcher/core/WebSetupAhead.h"
 #include "launcher/core/win32/ErrorBox.h"
 #include "launcher/core/win32/FrameMessages.h"
 #include "launcher/core/win32/LauncherActions.h"
@@ -58,6 +59,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // The program file's check (step 11) reads the whole file: it starts now
   // and runs beside the steps before it.
   ProgramIntegrityCheck integrity(ProgramPath());
+  // So does the web library's set-up, needed from step 16 on.
+  WebSetupAhead webSetup;
 
   // 1. The command line.
   StoreCommandLine(state, ansiCmdLine);

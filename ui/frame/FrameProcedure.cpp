@@ -84,6 +84,14 @@ LRESULT CALLBACK FrameWindow::WindowProcedure(HWND window, UINT message, WPARAM 
         frame->PaintPlain(paint.Dc());
       }
       return 0;
+    case WM_SHOWWINDOW:
+      // Sent before the window shows: its first picture is there at once.
+      if (first != FALSE) frame->PushPendingPicture();
+      break;
+    case WM_WINDOWPOSCHANGED:
+      // Shown by a position change, which sends no WM_SHOWWINDOW.
+      if ((reinterpret_cast<const WINDOWPOS*>(second)->flags & SWP_SHOWWINDOW) != 0) frame->PushPendingPicture();
+      break;
     case WM_PRINTCLIENT:
       frame->PaintPlain(reinterpret_cast<HDC>(first));
       return 0;

@@ -161,10 +161,27 @@ void FrameWindow::Render() {
 }
 
 void FrameWindow::UpdateLayered() {
-  Render();
-  if (mSurface.Image() == nullptr) return;
+  if (mHandle == nullptr) return;
   const LONG_PTR exStyle = ::GetWindowLongPtrW(mHandle, GWL_EXSTYLE);
   if ((exStyle & WS_EX_LAYERED) == 0) ::SetWindowLongPtrW(mHandle, GWL_EXSTYLE, exStyle | WS_EX_LAYERED);
+  // A hidden window shows nothing: the scripts build their windows hidden
+  // and change them many times, so the picture is drawn and pushed once, as
+  // the window comes up.
+  if (!::IsWindowVisible(mHandle)) {
+    mPushPending = _true;
+    return;
+  }
+  PushLayered();
+}
+
+void FrameWindow::PushPendingPicture() {
+  if (mPushPending && mKind == kLayered) PushLayered();
+}
+
+void FrameWindow::PushLayered() {
+  mPushPending = _false;
+  Render();
+  if (mSurface.Image() == nullptr) return;
   RECT outer;
   ::GetWindowRect(mHandle, &outer);
   POINT destination = {outer.left, outer.top};

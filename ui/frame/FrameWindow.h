@@ -61,7 +61,11 @@ class FrameWindow {
 
   // Draws the whole picture into the surface; the layered update pushes it.
   void Render();
+  // Pushes the picture of a layered window; while the window is hidden the
+  // push waits for it to show (PushPendingPicture).
   void UpdateLayered();
+  // The push that waited, if any: the window is about to show or has shown.
+  void PushPendingPicture();
   // Shows a button's new state.
   void RedrawButton(const FrameButton& button);
   // Shows a progress bar's new fraction at once.
@@ -108,6 +112,7 @@ class FrameWindow {
   // Paints the picture of the surface to a plain window's context.
   void PaintPlain(HDC dc);
   void DrawPicture(Gdiplus::Graphics& graphics);
+  void PushLayered();
 
   HWND mHandle = nullptr;
   _long mKind = kPopup;
@@ -125,6 +130,7 @@ class FrameWindow {
   std::vector<HotkeyBoxControl> mHotkeyBoxes;
   std::vector<ProgressBarControl> mProgressBars;
   FrameSurface mSurface;
+  _bool mPushPending = _false;
 };
 
 }  // namespace Orvex

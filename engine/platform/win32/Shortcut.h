@@ -10,7 +10,8 @@ class Shortcut {
  public:
   // Writes a shortcut file with the target path, arguments, description and
   // working directory; the icon location (index 0) only when an icon path is
-  // given. An existing file is replaced. COM is initialised for the call and
+  // given. An existing file is replaced, unless it says all of this already:
+  // then it stays as it is. COM is initialised for the call and
   // uninitialised after it. The result is whether the file was saved.
   static _bool Create(StringPtr target, StringPtr workingDirectory, StringPtr shortcutFile,
                       StringPtr description, StringPtr arguments, StringPtr icon);

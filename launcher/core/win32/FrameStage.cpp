@@ -26,8 +26,8 @@ void ShowLauncherWindow(LoopState& loop) {
   FrameWindow* launcher = FrameWindow::Find(0);
   HWND window = launcher != nullptr ? launcher->Handle() : nullptr;
   if (window != nullptr) {
+    // A picture drawn while the window was hidden is pushed as it shows.
     ::ShowWindow(window, SW_SHOW);
-    launcher->Repaint();
   }
   if (HWND main = MainWindow::Get().Handle()) ::ShowWindow(main, SW_HIDE);
   if (loop.mGamePage != _null && window != nullptr) {

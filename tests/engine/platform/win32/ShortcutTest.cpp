@@ -80,3 +80,56 @@ TEST(Shortcut, ReportsAShortcutThatCannotBeSaved) {
   EXPECT_FALSE(Shortcut::Create(E(HelperProgram()), E(directory.Path()), E(link), u"", u"", u""));
   EXPECT_FALSE(FileExists(link));
 }
+
+namespace {
+
+FILETIME WriteTime(const std::wstring& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  ::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data);
+  return data.ftLastWriteTime;
+}
+
+void SetWriteTime(const std::wstring& file, FILETIME time) {
+  HANDLE handle = ::CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  ::SetFileTime(handle, nullptr, nullptr, &time);
+  ::CloseHandle(handle);
+}
+
+}  // namespace
+
+// Every start asks for the same shortcut: one that already says it all is
+// left alone; any field that differs writes it again.
+TEST(Shortcut, KeepsAShortcutThatSaysItAllAlready) {
+  ScratchDirectory directory(L"links kept Ω");
+  const std::wstring target = PlaceHelper(directory.Path(), L"game Ω.exe");
+  const std::wstring link = directory / L"Micro Client.lnk";
+  ASSERT_TRUE(Shortcut::Create(E(target), E(directory.Path()), E(link), u"The game", u"-a", E(target)));
+  const FILETIME old = {0x12345678u, 0x01D00000u};  // a day in 2014
+  SetWriteTime(link, old);
+
+  ASSERT_TRUE(Shortcut::Create(E(target), E(directory.Path()), E(link), u"The game", u"-a", E(target)));
+  FILETIME now = WriteTime(link);
+  EXPECT_EQ(::CompareFileTime(&old, &now), 0) << "an unchanged shortcut was written again";
+
+  struct Change {
+    const char* what;
+    std::u16string description, arguments;
+    bool icon;
+  } const changes[] = {
+      {"description", u"Another game", u"-a", true},
+      {"arguments", u"Another game", u"-b", true},
+      {"icon", u"Another game", u"-b", false},
+  };
+  for (const Change& change : changes) {
+    SetWriteTime(link, old);
+    ASSERT_TRUE(Shortcut::Create(E(target), E(directory.Path()), E(link), change.description.c_str(),
+                                 change.arguments.c_str(), change.icon ? E(target) : u""));
+    now = WriteTime(link);
+    EXPECT_NE(::CompareFileTime(&old, &now), 0) << change.what;
+    LinkFields fields;
+    ASSERT_TRUE(ReadLink(link, fields));
+    EXPECT_EQ(fields.arguments, std::wstring(change.arguments.begin(), change.arguments.end())) << change.what;
+    EXPECT_EQ(fields.icon, change.icon ? target : L"") << change.what;
+  }
+}

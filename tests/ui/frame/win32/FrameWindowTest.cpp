@@ -128,6 +128,46 @@ TEST_P(ScriptBuiltFrame, DraggingOffTheButtonsMovesTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(LayeredAndPlain, ScriptBuiltFrame, ::testing::Values(0, 1));
 
+// A hidden layered frame draws nothing however often the script changes it;
+// its picture is drawn and pushed as it shows, by ShowWindow or by a
+// position change, and again after changes made while it was hidden.
+class HiddenLayeredFrame : public FrameWindowTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void ShowIt(FrameWindow& frame) {
+    if (GetParam()) {
+      ::ShowWindow(frame.Handle(), SW_SHOWNOACTIVATE);
+    } else {
+      ::SetWindowPos(frame.Handle(), nullptr, 0, 0, 0, 0,
+                     SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Pump(50);
+  }
+};
+
+TEST_P(HiddenLayeredFrame, DrawsAsItShows) {
+  Eval(BuildScript(FrameWindow::kLayered) + "_launcher:resize(120, 120, 400, 300, 1)\n");
+  FrameWindow* frame = FrameWindow::Find(1);
+  ASSERT_NE(frame, nullptr);
+  frame->Repaint();
+  EXPECT_EQ(frame->Surface().Width(), 0) << "a hidden window was drawn";
+
+  ShowIt(*frame);
+  EXPECT_NE(::GetWindowLongPtrW(frame->Handle(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  ASSERT_EQ(frame->Surface().Width(), 400);
+  EXPECT_TRUE(Near(frame->Surface().Pixel(200, 150) & 0xFFFFFF, kBackground));
+  EXPECT_TRUE(Near(frame->Surface().Pixel(130, 208) & 0xFFFFFF, kBarEmpty));
+
+  // Changed while hidden: the old picture stays until it shows again.
+  ::ShowWindow(frame->Handle(), SW_HIDE);
+  frame->ProgressBars()[0].mFraction = 1.0f;
+  frame->RedrawProgressBar(frame->ProgressBars()[0]);
+  EXPECT_TRUE(Near(frame->Surface().Pixel(130, 208) & 0xFFFFFF, kBarEmpty));
+  ShowIt(*frame);
+  EXPECT_TRUE(Near(frame->Surface().Pixel(130, 208) & 0xFFFFFF, kBarFull));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowWindowAndPosition, HiddenLayeredFrame, ::testing::Bool());
+
 using FrameWindowScript = FrameWindowTest;
 
 TEST_F(FrameWindowScript, IdsOutsideTheTableOrTakenAreRefused) {

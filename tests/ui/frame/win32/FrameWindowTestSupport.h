@@ -88,6 +88,8 @@ class FrameWindowTest : public LauncherScriptTest {
     if (frame.Kind() != FrameWindow::kLayered) {
       return CaptureWith(frame.Handle(), [&](HDC memory, int, int) { ::PrintWindow(frame.Handle(), memory, 0); });
     }
+    // A hidden layered window draws its picture only as it shows.
+    if (!::IsWindowVisible(frame.Handle())) frame.Render();
     Picture picture;
     picture.mWidth = frame.Surface().Width();
     picture.mHeight = frame.Surface().Height();
