@@ -12,8 +12,13 @@ namespace Orvex {
 
 namespace {
 
+// A picture this large is handed over instead of copied: a copy of a whole
+// window's background costs a page fault per 4 KiB under Wine, and such
+// pictures are rarely named twice (a second load decodes again).
+const _qword kHandOverBytes = 256 * 1024;
+
 struct Entry {
-  enum State { kWaiting, kDecoding, kDone } mState = kWaiting;
+  enum State { kWaiting, kDecoding, kDone, kHandedOver } mState = kWaiting;
   SkinImage mImage;
 };
 
@@ -51,14 +56,19 @@ class Preload {
     auto found = mEntries.find(key);
     if (found == mEntries.end()) return false;
     Entry& entry = found->second;
-    if (entry.mState == Entry::kWaiting) {
+    if (entry.mState == Entry::kWaiting || entry.mState == Entry::kHandedOver) {
       Decode(lock, key, entry);
     } else {
       mDone.wait(lock, [&entry] { return entry.mState == Entry::kDone; });
     }
+    Gdiplus::Bitmap* source = entry.mImage.get();
+    if (source != nullptr && _qword(source->GetWidth()) * source->GetHeight() * 4 >= kHandOverBytes) {
+      image = std::move(entry.mImage);
+      entry.mState = Entry::kHandedOver;
+      return true;
+    }
     // Decoded images never change: the copy needs no lock, but the entry
     // must not go while it is made, and only Stop removes entries.
-    Gdiplus::Bitmap* source = entry.mImage.get();
     lock.unlock();
     if (source == nullptr) {
       image.reset();

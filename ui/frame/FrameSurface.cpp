@@ -33,6 +33,21 @@ bool FrameSurface::Prepare(_long width, _long height) {
   return true;
 }
 
+bool FrameSurface::CopyWhole(Gdiplus::Bitmap& picture) {
+  if (mBits == nullptr || _long(picture.GetWidth()) != mWidth || _long(picture.GetHeight()) != mHeight) return false;
+  Gdiplus::Rect all(0, 0, INT(mWidth), INT(mHeight));
+  Gdiplus::BitmapData data;
+  if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return false;
+  ::GdiFlush();
+  const size_t rowBytes = size_t(mWidth) * 4;
+  for (_long y = 0; y < mHeight; ++y) {
+    std::memcpy(mBits + size_t(y) * size_t(mWidth), static_cast<const BYTE*>(data.Scan0) + ptrdiff_t(y) * data.Stride,
+                rowBytes);
+  }
+  picture.UnlockBits(&data);
+  return true;
+}
+
 void FrameSurface::Clear() {
   if (mBits == nullptr) return;
   ::GdiFlush();

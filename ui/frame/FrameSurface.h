@@ -17,6 +17,10 @@ class FrameSurface {
   bool Prepare(_long width, _long height);
   // Every pixel transparent.
   void Clear();
+  // The picture's pixels as they are, when it has the surface's size (what
+  // drawing it whole with source copy gives, without the drawing); false
+  // and nothing changed otherwise.
+  bool CopyWhole(Gdiplus::Bitmap& picture);
 
   HDC Dc() const { return mDc.Get(); }
   Gdiplus::Bitmap* Image() const { return mImage.get(); }

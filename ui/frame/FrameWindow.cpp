@@ -129,14 +129,16 @@ void FrameWindow::PlacePage(HWND page) const {
 void FrameWindow::DrawPicture(Gdiplus::Graphics& graphics) {
   RECT outer = {0, 0, mSurface.Width(), mSurface.Height()};
   // The background covers the whole picture and replaces it, holes
-  // included; without one the picture starts transparent.
-  if (mBackground) {
+  // included; without one the picture starts transparent. One of the
+  // window's own size, the usual case, is copied as it is; another is
+  // stretched over the window.
+  if (!mBackground) {
+    mSurface.Clear();
+  } else if (!mSurface.CopyWhole(*mBackground)) {
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     graphics.DrawImage(mBackground.get(), Gdiplus::Rect(0, 0, outer.right, outer.bottom), 0, 0,
                        INT(mBackground->GetWidth()), INT(mBackground->GetHeight()), Gdiplus::UnitPixel);
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
-  } else {
-    mSurface.Clear();
   }
   for (const FrameButton& button : mButtons) {
     Gdiplus::Bitmap* image = button.CurrentImage();

@@ -1,5 +1,5 @@
 // Decoding the skin ahead: while the preload runs, loads give the same
-// pixels as a plain decode, by any case of the name, each a copy of its own;
+// pixels as a plain decode, by any case of the name, each an image of its own;
 // names the program does not carry still load as before, and after the stop
 // loads decode again.
 
@@ -36,7 +36,7 @@ class SkinImagePreloadTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsCopiesOfTheirOwn) {
+TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsImagesOfTheirOwn) {
   const char16_t* names[] = {u"bg.png", u"close1.png", u"BUTTON_BOSS_UP.png", u"button_boss_up.PNG", u"blur.png"};
   std::vector<std::vector<_dword>> plain;
   for (const char16_t* name : names) {
@@ -64,6 +64,13 @@ TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsCopiesOfTheirOwn) {
     graphics.FillRectangle(&red, 0, 0, INT(again->GetWidth()), INT(again->GetHeight()));
   }
   EXPECT_EQ(PixelsOf(*loaded.back()), plain.back());
+  // A window's background is handed over whole: named again, it is decoded
+  // again, into an image of its own with the same pixels.
+  SkinImage background = LoadSkinImage(u"BG.PNG");
+  ASSERT_TRUE(background);
+  EXPECT_NE(background.get(), loaded.front().get());
+  EXPECT_EQ(PixelsOf(*background), plain.front());
+  EXPECT_EQ(PixelsOf(*loaded.front()), plain.front());
 
   // Names the program does not carry are not the preload's.
   SkinImage none;

@@ -207,6 +207,28 @@ TEST_F(FrameWindowScript, MissingImagesGiveNoImageButTheButtonStillCounts) {
   for (const Case& c : cases) EXPECT_EQ(probe.Contains(c.point), c.inside) << c.point.x << "," << c.point.y;
 }
 
+// A background of the window's size is its picture as it is; one of another
+// size is stretched over the window, transparent corners and all.
+TEST_F(FrameWindowScript, BackgroundFillsTheWindowAtAnySize) {
+  const struct {
+    _long width, height;
+  } sizes[] = {{400, 300}, {200, 150}, {600, 450}};
+  for (const auto& size : sizes) {
+    Eval("_launcher:newFrameWin(3, 'sized', 0, 0, " + std::to_string(size.width) + ", " +
+         std::to_string(size.height) + ", 0) _launcher:setBackground('frame_bg.png', 3)");
+    FrameWindow* frame = FrameWindow::Find(3);
+    ASSERT_NE(frame, nullptr);
+    frame->Render();
+    ASSERT_EQ(frame->Surface().Width(), size.width);
+    const _dword centre = frame->Surface().Pixel(size.width / 2, size.height / 2);
+    EXPECT_TRUE(Near(centre & 0xFFFFFF, kBackground)) << size.width;
+    EXPECT_EQ(centre >> 24, 255u) << size.width;
+    EXPECT_EQ(frame->Surface().Pixel(1, 1) >> 24, 0u) << size.width;
+    EXPECT_EQ(frame->Surface().Pixel(size.width - 2, size.height - 2) >> 24, 0u) << size.width;
+    delete frame;
+  }
+}
+
 // A region resource shapes the frame and makes it a plain popup; a missing
 // resource or frame changes nothing.
 TEST_F(FrameWindowScript, RegionShapesTheFrameAsAPlainPopup) {
