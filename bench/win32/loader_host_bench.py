@@ -93,8 +93,12 @@ def main():
             with open(os.path.join(folder, "config.lua"), "a") as f:
                 f.write(f"operator.shortName = '{APP}'\noperator.pluginInstallerURL = ''\n")
             loader = os.path.join(variants, "signed.lod")
-            # Launcher and bare loop take turns, so that a busy moment of the
-            # machine falls on both.
+            # One turn of each first, not counted: the first start pays for
+            # Wine reading its libraries and for the launcher setting up its
+            # data directory. Then launcher and bare loop take turns, so that
+            # a busy moment of the machine falls on both.
+            _, _, width, height = launcher_run(build, folder, base, loader, 2)
+            bare_run(build, folder, loader, 2, width, height)
             page_ms, launcher_fps, bare_fps = [], [], []
             for _ in range(3):
                 ms, fps, width, height = launcher_run(build, folder, base, loader, seconds)

@@ -78,7 +78,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   state.mMainWindow = &MainWindow::Get();
 
   // The scripts build the windows from the skin's images: they are decoded
-  // ahead on a worker thread while the scripts run.
+  // ahead on a worker thread, and each window takes its pictures as it first
+  // draws (the preload stops at the teardown).
   StartSkinImagePreload();
 
   // 5. Take the script manager from the kernel or create the Lua script
@@ -113,7 +114,6 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //    compressed-data signature); the embedded resource wins over a file in
   //    the current directory; neither is no error.
   RunStartupScripts();
-  StopSkinImagePreload();
 
   // 10. mAbort set by a script: destroy the script manager and leave with
   //     kScriptsAborted (no window shown, no directory touched).
@@ -121,6 +121,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
     // Pages and frames go first: frames hold script references on their buttons.
     DestroyAllPages();
     FrameWindow::DestroyAll();
+    StopSkinImagePreload();
     DestroyScriptHost();
     return StartupOutcome::kScriptsAborted;
   }
@@ -132,6 +133,7 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
     PrintError(u"[MC] Program file check failed: %ls", ProgramPath().Str());
     ShowErrorBox(state.mTitle, u"程序文件已损坏，请重新下载安装。");
     FrameWindow::DestroyAll();
+    StopSkinImagePreload();
     DestroyScriptHost();
     return StartupOutcome::kIntegrityFailed;
   }

@@ -8,6 +8,7 @@
 #include "launcher/core/StartupScripts.h"
 #include "launcher/desktop/win32/BrowserPlugins.h"
 #include "engine/platform/win32/MessageLoop.h"
+#include "ui/controls/SkinImagePreload.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
@@ -55,6 +56,8 @@ void RunTeardown(LauncherState& state) {
   // 4. Destroy frame window 0 (destruction hook, then the window), and
   //    the other frame windows with it.
   FrameWindow::DestroyAll();
+  // The windows are gone: so are the pictures decoded ahead for them.
+  StopSkinImagePreload();
 
   // 5. Delete the IM window and the video window objects.
   DeleteIMWindow();

@@ -39,7 +39,4 @@ class GdiPlusSession {
   ULONG_PTR mToken = 0;
 };
 
-// A decoded skin image; null: no image.
-using SkinImage = std::unique_ptr<Gdiplus::Bitmap>;
-
 }  // namespace Orvex

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "engine/common/String.h"
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 
 namespace Orvex {
 

@@ -8,13 +8,43 @@
 
 namespace Orvex {
 
-SkinImage LoadSkinImage(StringPtr name) {
-  SkinImage image;
-  if (TakePreloadedSkinImage(name, image)) return image;
-  return DecodeSkinImage(name);
+SkinImage::SkinImage(SkinImage&& other) noexcept
+    : mImage(std::move(other.mImage)), mPending(std::move(other.mPending)) {
+  other.mPending.clear();
 }
 
-SkinImage DecodeSkinImage(StringPtr name) {
+SkinImage& SkinImage::operator=(SkinImage&& other) noexcept {
+  if (this != &other) {
+    mImage = std::move(other.mImage);
+    mPending = std::move(other.mPending);
+    other.mPending.clear();
+  }
+  return *this;
+}
+
+SkinImage SkinImage::Pending(StringPtr name) {
+  SkinImage image;
+  image.mPending = name.Str();
+  return image;
+}
+
+Gdiplus::Bitmap* SkinImage::get() const {
+  if (!mPending.empty()) {
+    const std::u16string name = std::move(mPending);
+    mPending.clear();
+    DecodedImage image;
+    if (!TakePreloadedSkinImage(name.c_str(), image)) image = DecodeSkinImage(name.c_str());
+    mImage = std::move(image);
+  }
+  return mImage.get();
+}
+
+SkinImage LoadSkinImage(StringPtr name) {
+  if (WantPreloadedSkinImage(name)) return SkinImage::Pending(name);
+  return SkinImage(DecodeSkinImage(name));
+}
+
+DecodedImage DecodeSkinImage(StringPtr name) {
   NamedByteBuffer bytes;
   if (!LoadProgramResource(_null, name, bytes)) return nullptr;
   ComPtr<IStream> stream = StreamOver(bytes);
@@ -25,7 +55,7 @@ SkinImage DecodeSkinImage(StringPtr name) {
   if (decoded.GetLastStatus() != Gdiplus::Ok || decoded.GetWidth() == 0 || decoded.GetHeight() == 0) return nullptr;
   const INT width = INT(decoded.GetWidth());
   const INT height = INT(decoded.GetHeight());
-  SkinImage image(new Gdiplus::Bitmap(width, height, PixelFormat32bppPARGB));
+  DecodedImage image(new Gdiplus::Bitmap(width, height, PixelFormat32bppPARGB));
   if (image->GetLastStatus() != Gdiplus::Ok) return nullptr;
   Gdiplus::Graphics graphics(image.get());
   graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);

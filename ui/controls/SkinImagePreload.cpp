@@ -1,6 +1,8 @@
 #include "ui/controls/SkinImagePreload.h"
 
 #include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,9 +19,11 @@ namespace {
 // pictures are rarely named twice (a second load decodes again).
 const _qword kHandOverBytes = 256 * 1024;
 
+const BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 struct Entry {
   enum State { kWaiting, kDecoding, kDone, kHandedOver } mState = kWaiting;
-  SkinImage mImage;
+  DecodedImage mImage;
 };
 
 class Preload {
@@ -43,14 +47,25 @@ class Preload {
       if (!mRunning) return;
       mStopping = true;
     }
-    mWorker.join();
+    if (mWorker.joinable()) mWorker.join();
     std::lock_guard<std::mutex> lock(mLock);
     mEntries.clear();
     mOrder.clear();
+    mWanted.clear();
+    mNext = 0;
     mRunning = false;
   }
 
-  bool Take(const std::u16string& key, SkinImage& image) {
+  bool Want(const std::u16string& key) {
+    std::lock_guard<std::mutex> lock(mLock);
+    if (!mRunning) return false;
+    auto found = mEntries.find(key);
+    if (found == mEntries.end()) return false;
+    if (found->second.mState == Entry::kWaiting) mWanted.push_back(key);
+    return true;
+  }
+
+  bool Take(const std::u16string& key, DecodedImage& image) {
     std::unique_lock<std::mutex> lock(mLock);
     if (!mRunning) return false;
     auto found = mEntries.find(key);
@@ -80,10 +95,10 @@ class Preload {
   }
 
  private:
-  static BOOL CALLBACK AddName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR self) {
+  static BOOL CALLBACK AddName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR self) {
     if (IS_INTRESOURCE(name)) return TRUE;
     const std::u16string key = Key(reinterpret_cast<const char16_t*>(name));
-    if (key.size() < 4 || key.compare(key.size() - 4, 4, u".PNG") != 0) return TRUE;
+    if (key.size() < 4 || key.compare(key.size() - 4, 4, u".PNG") != 0 || !HoldsPng(module, type, name)) return TRUE;
     Preload& preload = *reinterpret_cast<Preload*>(self);
     preload.mEntries.emplace(key, Entry());
     preload.mOrder.push_back(key);
@@ -94,19 +109,49 @@ class Preload {
   void Decode(std::unique_lock<std::mutex>& lock, const std::u16string& key, Entry& entry) {
     entry.mState = Entry::kDecoding;
     lock.unlock();
-    SkinImage image = DecodeSkinImage(key.c_str());
+    DecodedImage image = DecodeSkinImage(key.c_str());
     lock.lock();
     entry.mImage = std::move(image);
     entry.mState = Entry::kDone;
     mDone.notify_all();
   }
 
+  // A name only its resource data tells apart from other data: its bytes
+  // must begin as PNG data, or it is decoded (and refused) where named.
+  static bool HoldsPng(HMODULE module, LPCWSTR type, LPCWSTR name) {
+    HRSRC found = ::FindResourceW(module, name, type);
+    HGLOBAL loaded = found != nullptr ? ::LoadResource(module, found) : nullptr;
+    const void* bytes = loaded != nullptr ? ::LockResource(loaded) : nullptr;
+    return bytes != nullptr && ::SizeofResource(module, found) > sizeof(kPngSignature) &&
+           std::memcmp(bytes, kPngSignature, sizeof(kPngSignature)) == 0;
+  }
+
+  // The names the scripts asked for first, in their order, then the rest.
+  Entry* NextWaiting(std::u16string& key) {
+    while (!mWanted.empty()) {
+      key = std::move(mWanted.front());
+      mWanted.pop_front();
+      Entry& entry = mEntries[key];
+      if (entry.mState == Entry::kWaiting) return &entry;
+    }
+    for (; mNext < mOrder.size(); ++mNext) {
+      Entry& entry = mEntries[mOrder[mNext]];
+      if (entry.mState == Entry::kWaiting) {
+        key = mOrder[mNext];
+        return &entry;
+      }
+    }
+    return nullptr;
+  }
+
+  // Ends once every image is decoded: a later want finds it done.
   void Work() {
     std::unique_lock<std::mutex> lock(mLock);
-    for (const std::u16string& key : mOrder) {
-      if (mStopping) break;
-      Entry& entry = mEntries[key];
-      if (entry.mState == Entry::kWaiting) Decode(lock, key, entry);
+    std::u16string key;
+    while (!mStopping) {
+      Entry* entry = NextWaiting(key);
+      if (entry == nullptr) break;
+      Decode(lock, key, *entry);
     }
   }
 
@@ -116,6 +161,8 @@ class Preload {
   std::condition_variable mDone;
   std::map<std::u16string, Entry> mEntries;
   std::vector<std::u16string> mOrder;
+  std::deque<std::u16string> mWanted;
+  size_t mNext = 0;
   bool mRunning = false;
   bool mStopping = false;
   std::thread mWorker;
@@ -142,7 +189,12 @@ void StartSkinImagePreload() { ThePreload().Start(); }
 
 void StopSkinImagePreload() { ThePreload().Stop(); }
 
-_bool TakePreloadedSkinImage(StringPtr name, SkinImage& image) {
+_bool WantPreloadedSkinImage(StringPtr name) {
+  if (name.IsEmpty()) return _false;
+  return ThePreload().Want(Preload::Key(name.Str()));
+}
+
+_bool TakePreloadedSkinImage(StringPtr name, DecodedImage& image) {
   if (name.IsEmpty()) return _false;
   return ThePreload().Take(Preload::Key(name.Str()), image);
 }

@@ -1,29 +1,34 @@
 #pragma once
 
-// Decoding ahead: while start-up runs the scripts, a worker thread decodes
-// the program's PNG resources, so that building the windows mostly copies
-// decoded images instead of decoding them one after the other. An image the
-// scripts name twice is decoded once.
+// Decoding ahead: from start-up on, a worker thread decodes the program's
+// PNG resources, those the scripts have named first and in their order, so
+// that the windows mostly copy decoded images when they first draw instead
+// of decoding them one after the other. An image named twice is decoded
+// once.
 
 #include "engine/common/StringPtr.h"
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 
 namespace Orvex {
 
 // Starts the worker over every resource of type "ORVEXRES" whose name ends
-// in ".PNG".
+// in ".PNG" and whose bytes begin as PNG data do.
 void StartSkinImagePreload();
 // Stops the worker and frees the decoded images; later loads decode again.
 void StopSkinImagePreload();
+
+// True when the preload runs and knows the name: its image is decoded next
+// unless it is already, and a later take finds it.
+_bool WantPreloadedSkinImage(StringPtr name);
 
 // A copy of the decoded resource while the preload runs, decoding it here
 // when the worker has not reached it yet (and waiting when the worker is
 // decoding it). False when the preload does not run or does not know the
 // name: the caller decodes as usual. A resource that does not decode gives
 // true and a null image.
-_bool TakePreloadedSkinImage(StringPtr name, SkinImage& image);
+_bool TakePreloadedSkinImage(StringPtr name, DecodedImage& image);
 
 // Decodes the resource (what LoadSkinImage does without the preload).
-SkinImage DecodeSkinImage(StringPtr name);
+DecodedImage DecodeSkinImage(StringPtr name);
 
 }  // namespace Orvex

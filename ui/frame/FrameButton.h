@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 
 namespace Orvex {
 

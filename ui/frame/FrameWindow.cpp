@@ -107,7 +107,7 @@ void FrameWindow::AddButton(const RECT& rect, _long kind, OrvexLauncherButton* o
 
 _bool FrameWindow::SetBackground(StringPtr image) {
   SkinImage background = LoadSkinImage(image);
-  if (!background) return _false;
+  if (!background.Present()) return _false;
   mBackground = std::move(background);
   Repaint();
   return _true;

@@ -13,7 +13,7 @@
 #include "engine/platform/win32/EngineWindow.h"
 #include "ui/controls/CheckBoxControl.h"
 #include "ui/controls/ComboBoxControl.h"
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 #include "ui/controls/HotkeyBoxControl.h"
 #include "ui/controls/LabelControl.h"
 #include "ui/controls/ProgressBarControl.h"

@@ -15,7 +15,7 @@
 #include "launcher/core/LauncherState.h"
 #include "script/launcher/MainWindowSkin.h"
 #include "ui/controls/GdiHandles.h"
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 #include "ui/main/TitleBarItem.h"
 
 namespace Orvex {

@@ -29,7 +29,7 @@ void ScriptWindows::SetMinSize(_long width, _long height) {
 
 _bool ScriptWindows::SetBackgroundLogo(StringPtr image) {
   SkinImage logo = LoadSkinImage(image);
-  if (!logo) return _false;
+  if (!logo.Present()) return _false;
   Main().mLogo = std::move(logo);
   if (Main().Handle() != nullptr) ::InvalidateRect(Main().Handle(), nullptr, TRUE);
   return _true;
@@ -40,7 +40,7 @@ _bool ScriptWindows::SetTitleBarBackground(StringPtr left, StringPtr middle, Str
   SkinImage leftImage = LoadSkinImage(left);
   SkinImage middleImage = LoadSkinImage(middle);
   SkinImage rightImage = LoadSkinImage(right);
-  if (!leftImage || !middleImage || !rightImage) return _false;
+  if (!leftImage.Present() || !middleImage.Present() || !rightImage.Present()) return _false;
   Main().mTitleLeft = std::move(leftImage);
   Main().mTitleMiddle = std::move(middleImage);
   Main().mTitleRight = std::move(rightImage);
@@ -50,7 +50,7 @@ _bool ScriptWindows::SetTitleBarBackground(StringPtr left, StringPtr middle, Str
 
 _bool ScriptWindows::SetTitleBarIcon(StringPtr image) {
   SkinImage icon = LoadSkinImage(image);
-  if (!icon) return _false;
+  if (!icon.Present()) return _false;
   Main().mTitleIcon = std::move(icon);
   RepaintFrame();
   return _true;
@@ -82,7 +82,7 @@ _bool ScriptWindows::AddTitleItem(_bool button, _bool right, const ScriptTitleIt
   item.mBlur = LoadSkinImage(spec.mBlur);
   item.mBlurHover = LoadSkinImage(spec.mBlurHover);
   if (button) {
-    if (!item.mNormal || !item.mHover || !item.mPressed) return _false;
+    if (!item.mNormal.Present() || !item.mHover.Present() || !item.mPressed.Present()) return _false;
     Main().AddTitleButton(std::move(item));
   } else {
     Main().AddTitleBarItem(right ? MainWindow::kRightGroup : MainWindow::kLeftGroup, std::move(item));

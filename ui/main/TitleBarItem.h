@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/common/String.h"
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 
 namespace Orvex {
 

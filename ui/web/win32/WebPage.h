@@ -14,7 +14,7 @@
 
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
-#include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImage.h"
 #include "ui/web/PageLayer.h"
 #include "ui/web/PageParams.h"
 

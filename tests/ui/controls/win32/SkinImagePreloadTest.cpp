@@ -1,7 +1,8 @@
 // Decoding the skin ahead: while the preload runs, loads give the same
 // pixels as a plain decode, by any case of the name, each an image of its own;
-// names the program does not carry still load as before, and after the stop
-// loads decode again.
+// a loaded image stays pending until first drawn or measured; names the
+// program does not carry still load as before, and after the stop loads
+// decode again.
 
 #include "ui/controls/SkinImagePreload.h"
 
@@ -40,15 +41,15 @@ TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsImagesOfTheirOwn) {
   const char16_t* names[] = {u"bg.png", u"close1.png", u"BUTTON_BOSS_UP.png", u"button_boss_up.PNG", u"blur.png"};
   std::vector<std::vector<_dword>> plain;
   for (const char16_t* name : names) {
-    SkinImage image = DecodeSkinImage(name);
+    DecodedImage image = DecodeSkinImage(name);
     ASSERT_TRUE(image) << std::u16string(name).size();
     plain.push_back(PixelsOf(*image));
   }
 
   StartSkinImagePreload();
-  std::vector<SkinImage> loaded;
+  std::vector<DecodedImage> loaded;
   for (size_t i = 0; i < std::size(names); ++i) {
-    SkinImage image;
+    DecodedImage image;
     ASSERT_TRUE(TakePreloadedSkinImage(names[i], image)) << i;
     ASSERT_TRUE(image) << i;
     EXPECT_EQ(PixelsOf(*image), plain[i]) << i;
@@ -73,15 +74,58 @@ TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsImagesOfTheirOwn) {
   EXPECT_EQ(PixelsOf(*loaded.front()), plain.front());
 
   // Names the program does not carry are not the preload's.
-  SkinImage none;
+  DecodedImage none;
   EXPECT_FALSE(TakePreloadedSkinImage(u"missing.png", none));
   EXPECT_FALSE(TakePreloadedSkinImage(u"", none));
-  EXPECT_FALSE(LoadSkinImage(u"missing.png"));
+  EXPECT_FALSE(WantPreloadedSkinImage(u"missing.png"));
+  SkinImage missing = LoadSkinImage(u"missing.png");
+  EXPECT_FALSE(missing.IsPending());
+  EXPECT_FALSE(missing.Present());
+  EXPECT_FALSE(missing);
 
   // Stopped, the preload answers nothing and loads decode as before.
   StopSkinImagePreload();
   EXPECT_FALSE(TakePreloadedSkinImage(u"bg.png", none));
   SkinImage after = LoadSkinImage(u"bg.png");
+  EXPECT_FALSE(after.IsPending());
   ASSERT_TRUE(after);
   EXPECT_EQ(PixelsOf(*after), plain[0]);
+}
+
+TEST_F(SkinImagePreloadTest, NamedImagesWaitForTheirFirstUseAndSurviveTheStop) {
+  const char16_t* names[] = {u"close2.png", u"MIN1.PNG", u"plugin1_bg.png"};
+  std::vector<std::vector<_dword>> plain;
+  for (const char16_t* name : names) {
+    DecodedImage image = DecodeSkinImage(name);
+    ASSERT_TRUE(image);
+    plain.push_back(PixelsOf(*image));
+  }
+
+  StartSkinImagePreload();
+  std::vector<SkinImage> images;
+  for (const char16_t* name : names) images.push_back(LoadSkinImage(name));
+  for (size_t i = 0; i < images.size(); ++i) {
+    // Known, so present, and not decoded until used.
+    EXPECT_TRUE(images[i].IsPending()) << i;
+    EXPECT_TRUE(images[i].Present()) << i;
+  }
+  // Moving a pending image moves the name along.
+  SkinImage moved = std::move(images[1]);
+  EXPECT_TRUE(moved.IsPending());
+  EXPECT_FALSE(images[1].Present());
+  EXPECT_FALSE(images[1]);
+  images[1] = std::move(moved);
+
+  // First use: measured, then drawn from.
+  EXPECT_EQ(ImageWidth(images[0]), _long(images[0]->GetWidth()));
+  EXPECT_FALSE(images[0].IsPending());
+  EXPECT_EQ(PixelsOf(*images[0]), plain[0]);
+
+  // One still pending when the preload stops decodes by itself.
+  StopSkinImagePreload();
+  for (size_t i = 1; i < images.size(); ++i) {
+    ASSERT_TRUE(images[i]) << i;
+    EXPECT_FALSE(images[i].IsPending()) << i;
+    EXPECT_EQ(PixelsOf(*images[i]), plain[i]) << i;
+  }
 }
