@@ -6,11 +6,11 @@ loader.
    from the demo operator site, the loader already on disk) against the
    sample loader driven by a bare message loop in a window of the same
    size: goal ratio >= 0.9. The sample loader counts its own frames
-   (ORVEX_SAMPLE_FRAMES) in both.
+   (ORVEX_SAMPLE_FRAMES) in both, from a second after its first render.
 2. Time from the game page's arrival to the game's first frame, with the
    loader already on disk: reported, median of the runs.
 
-Usage: loader_host_bench.py <windows build folder> [seconds]
+Usage: loader_host_bench.py <windows build folder> [seconds per turn]
 """
 import os
 import shutil
@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 from launcher_start_bench import start_site, windows_path, write_config  # noqa: E402
 
 APP = "orvexbench"
+TURNS = 5
 
 
 def publish_loaders(build, files):
@@ -37,9 +38,14 @@ def publish_loaders(build, files):
 
 
 def read_frames(path):
-    """renders=N seconds=S from the sample loader's report."""
+    """The frames and seconds of the sample loader's report once settled
+    (from a second after the first render on: the launcher is still
+    fetching the game's server data then, the bare loop mapping its
+    window), or of the whole game when it never settled."""
     with open(path) as f:
         fields = dict(piece.split("=", 1) for piece in f.read().split())
+    if float(fields.get("settled_seconds", 0)) > 0:
+        return int(fields["settled_renders"]), float(fields["settled_seconds"])
     return int(fields["renders"]), float(fields["seconds"])
 
 
@@ -95,23 +101,26 @@ def main():
             loader = os.path.join(variants, "signed.lod")
             # One turn of each first, not counted: the first start pays for
             # Wine reading its libraries and for the launcher setting up its
-            # data directory. Then launcher and bare loop take turns, so that
-            # a busy moment of the machine falls on both.
+            # data directory. Then launcher and bare loop take turns: the
+            # machine's speed drifts over tens of seconds, so each turn of the
+            # launcher is compared with the bare loop's turn right after it,
+            # and the ratio is the median of those.
             _, _, width, height = launcher_run(build, folder, base, loader, 2)
             bare_run(build, folder, loader, 2, width, height)
             page_ms, launcher_fps, bare_fps = [], [], []
-            for _ in range(3):
+            for _ in range(TURNS):
                 ms, fps, width, height = launcher_run(build, folder, base, loader, seconds)
                 page_ms.append(ms)
                 launcher_fps.append(fps)
                 bare_fps.append(bare_run(build, folder, loader, seconds, width, height))
-            ratio = statistics.median(launcher_fps) / statistics.median(bare_fps)
-            print(f"game frames: launcher {statistics.median(launcher_fps):.0f}/s (runs "
+            ratios = [ours / bare for ours, bare in zip(launcher_fps, bare_fps)]
+            ratio = statistics.median(ratios)
+            print(f"game frames: launcher {statistics.median(launcher_fps):.0f}/s (turns "
                   f"{', '.join(f'{f:.0f}' for f in launcher_fps)}), bare loop "
-                  f"{statistics.median(bare_fps):.0f}/s (runs {', '.join(f'{f:.0f}' for f in bare_fps)}), "
+                  f"{statistics.median(bare_fps):.0f}/s (turns {', '.join(f'{f:.0f}' for f in bare_fps)}), "
                   f"game window {width}x{height}")
-            print(f"frame rate ratio launcher / bare loop: {ratio:.2f}   goal >= 0.9: "
-                  f"{'met' if ratio >= 0.9 else 'MISSED'}")
+            print(f"frame rate ratio launcher / bare loop: {ratio:.2f} (turns "
+                  f"{', '.join(f'{r:.2f}' for r in ratios)})   goal >= 0.9: {'met' if ratio >= 0.9 else 'MISSED'}")
             print(f"game page to first game frame, loader on disk: {statistics.median(page_ms):.0f} ms (runs "
                   f"{', '.join(f'{m:.0f}' for m in page_ms)})")
         finally:

@@ -53,6 +53,8 @@ Knobs ReadKnobs() {
     knobs.mCallArguments.assign(pieces.begin() + 1, pieces.end());
   }
   knobs.mFramesReport = Environment(L"ORVEX_SAMPLE_FRAMES");
+  const std::wstring settle = Environment(L"ORVEX_SAMPLE_SETTLE_MS");
+  if (!settle.empty()) knobs.mSettleMs = unsigned(std::wcstoul(settle.c_str(), nullptr, 10));
   return knobs;
 }
 

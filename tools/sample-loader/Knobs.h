@@ -12,8 +12,13 @@
 //   ORVEX_SAMPLE_CALL         name|text|text...: a named call (message 1086)
 //                             sent to the game window at the first render
 //   ORVEX_SAMPLE_FRAMES       file that _OrvexDelete writes the game's frame
-//                             count into: "renders=N seconds=S", S the time
-//                             from the first render to the last
+//                             count into: "renders=N seconds=S
+//                             settled_renders=M settled_seconds=T", S the
+//                             time from the first render to the last, M and
+//                             T the same from the first render once the
+//                             settle time has passed
+//   ORVEX_SAMPLE_SETTLE_MS    the settle time in milliseconds after the first
+//                             render (default 1000)
 
 #include <string>
 #include <vector>
@@ -28,6 +33,8 @@ struct Knobs {
   std::wstring mCallName;
   std::vector<std::wstring> mCallArguments;
   std::wstring mFramesReport;
+  // Milliseconds after the first render before the settled count starts.
+  unsigned mSettleMs = 1000;
 };
 
 Knobs ReadKnobs();

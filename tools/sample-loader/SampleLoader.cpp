@@ -29,6 +29,10 @@ struct Game {
   // Performance counter readings at the first and the latest render.
   long long mFirstRender = 0;
   long long mLastRender = 0;
+  // The same from the first render once the host has settled (the settle
+  // time after the first render): what a steady frame rate is read from.
+  unsigned mSettledFrames = 0;
+  long long mFirstSettled = 0;
 };
 
 Game& TheGame() {
@@ -66,6 +70,14 @@ long long Now() {
   return counter.QuadPart;
 }
 
+// Whether a render at `now` comes the settle time or more after the first.
+bool SettledAt(long long now) {
+  const Game& game = TheGame();
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  return (now - game.mFirstRender) * 1000 >= static_cast<long long>(game.mKnobs.mSettleMs) * frequency.QuadPart;
+}
+
 // The frame count of ORVEX_SAMPLE_FRAMES, written when the game ends: what a
 // frame-rate measurement of the launcher reads back.
 void WriteFramesReport() {
@@ -74,12 +86,15 @@ void WriteFramesReport() {
   LARGE_INTEGER frequency;
   ::QueryPerformanceFrequency(&frequency);
   const double seconds = game.mFrames < 2 ? 0.0 : double(game.mLastRender - game.mFirstRender) / double(frequency.QuadPart);
+  const double settledSeconds =
+      game.mSettledFrames < 2 ? 0.0 : double(game.mLastRender - game.mFirstSettled) / double(frequency.QuadPart);
   std::FILE* file = _wfopen(game.mKnobs.mFramesReport.c_str(), L"wb");
   if (file == nullptr) {
     game.mJournal.Write("frames report not written: %s", Quoted(game.mKnobs.mFramesReport.c_str()).c_str());
     return;
   }
-  std::fprintf(file, "renders=%u seconds=%.6f\n", game.mFrames, seconds);
+  std::fprintf(file, "renders=%u seconds=%.6f settled_renders=%u settled_seconds=%.6f\n", game.mFrames, seconds,
+               game.mSettledFrames, settledSeconds);
   std::fclose(file);
 }
 
@@ -98,6 +113,8 @@ int __cdecl _OrvexCreate(HWND window, const wchar_t* first, const wchar_t* secon
   game.mUpdates = 0;
   game.mFrames = 0;
   game.mFirstRender = game.mLastRender = 0;
+  game.mSettledFrames = 0;
+  game.mFirstSettled = 0;
   game.mJournal.Open(game.mKnobs.mJournal);
   game.mCreated = !game.mKnobs.mFailCreate;
   game.mJournal.Write("_OrvexCreate window=%#llx first=%s second=%s third=%s flag=%d -> %d", Handle(window),
@@ -123,6 +140,9 @@ void __cdecl _OrvexRender(HWND window) {
   game.mJournal.Write("_OrvexRender window=%#llx frame=%u", Handle(window), game.mFrames);
   game.mLastRender = Now();
   if (game.mFrames == 0) game.mFirstRender = game.mLastRender;
+  if (game.mSettledFrames != 0 || SettledAt(game.mLastRender)) {
+    if (game.mSettledFrames++ == 0) game.mFirstSettled = game.mLastRender;
+  }
   PaintPattern(window, game.mFrames++);
   SendNamedCall(window);
 }

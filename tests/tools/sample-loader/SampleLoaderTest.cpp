@@ -27,7 +27,8 @@ using MessageFn = int(__cdecl*)(HWND, unsigned, WPARAM, LPARAM);
 using DeleteFn = void(__cdecl*)(HWND);
 
 const wchar_t* const kKnobs[] = {L"ORVEX_SAMPLE_JOURNAL", L"ORVEX_SAMPLE_FAIL_CREATE", L"ORVEX_SAMPLE_READY_AFTER",
-                                 L"ORVEX_SAMPLE_CONSUME", L"ORVEX_SAMPLE_CALL", L"ORVEX_SAMPLE_FRAMES"};
+                                 L"ORVEX_SAMPLE_CONSUME", L"ORVEX_SAMPLE_CALL", L"ORVEX_SAMPLE_FRAMES",
+                                 L"ORVEX_SAMPLE_SETTLE_MS"};
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -222,23 +223,34 @@ TEST_F(SampleLoaderTest, TheEndOfAGameWritesItsRendersAndTheirSpan) {
   };
   Knob(L"ORVEX_SAMPLE_JOURNAL", mJournal.c_str());
   Knob(L"ORVEX_SAMPLE_FRAMES", report.c_str());
+  Knob(L"ORVEX_SAMPLE_SETTLE_MS", L"40");
   ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(mUpdate(mWindow, 1), 1);
     mRender(mWindow);
-    if (i == 0) ::Sleep(60);
+    if (i < 2) ::Sleep(60);
   }
   mDelete(mWindow);
   unsigned renders = 0;
   double seconds = -1;
-  ASSERT_EQ(std::sscanf(read().c_str(), "renders=%u seconds=%lf", &renders, &seconds), 2) << read();
-  EXPECT_EQ(renders, 3u);
-  EXPECT_GE(seconds, 0.05);  // at least the pause between the first and the second render
+  unsigned settled = 0;
+  double settledSeconds = -1;
+  ASSERT_EQ(std::sscanf(read().c_str(), "renders=%u seconds=%lf settled_renders=%u settled_seconds=%lf", &renders,
+                        &seconds, &settled, &settledSeconds),
+            4)
+      << read();
+  EXPECT_EQ(renders, 4u);
+  EXPECT_GE(seconds, 0.11);  // at least the two pauses
+  // Settled from the second render on, which came after the settle time.
+  EXPECT_EQ(settled, 3u);
+  EXPECT_GE(settledSeconds, 0.05);
+  EXPECT_LT(settledSeconds, seconds);
+  Knob(L"ORVEX_SAMPLE_SETTLE_MS", nullptr);
 
   // A second game without renders replaces the report.
   ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
   mDelete(mWindow);
-  EXPECT_EQ(read(), "renders=0 seconds=0.000000");
+  EXPECT_EQ(read(), "renders=0 seconds=0.000000 settled_renders=0 settled_seconds=0.000000");
 
   Knob(L"ORVEX_SAMPLE_FRAMES", L"C:\\no such folder\\frames.txt");
   ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
