@@ -40,7 +40,12 @@ Gdiplus::Bitmap* SkinImage::get() const {
 }
 
 SkinImage LoadSkinImage(StringPtr name) {
-  if (WantPreloadedSkinImage(name)) return SkinImage::Pending(name);
+  if (WantPreloadedSkinImage(name, _true)) return SkinImage::Pending(name);
+  return SkinImage(DecodeSkinImage(name));
+}
+
+SkinImage LoadLaterSkinImage(StringPtr name) {
+  if (WantPreloadedSkinImage(name, _false)) return SkinImage::Pending(name);
   return SkinImage(DecodeSkinImage(name));
 }
 

@@ -56,8 +56,11 @@ class SkinImage {
 };
 
 // The skin image of the resource `name`: pending while the preload runs and
-// knows it, decoded here otherwise.
+// knows it, decoded here otherwise. The preload decodes the images of
+// windows that may show at start-up first, in the order they were named;
+// those of a window that shows later wait for their turn.
 SkinImage LoadSkinImage(StringPtr name);
+SkinImage LoadLaterSkinImage(StringPtr name);
 
 // Width and height of an image; 0 for none.
 inline _long ImageWidth(const SkinImage& image) { return image ? _long(image->GetWidth()) : 0; }

@@ -56,12 +56,12 @@ class Preload {
     mRunning = false;
   }
 
-  bool Want(const std::u16string& key) {
+  bool Want(const std::u16string& key, bool soon) {
     std::lock_guard<std::mutex> lock(mLock);
     if (!mRunning) return false;
     auto found = mEntries.find(key);
     if (found == mEntries.end()) return false;
-    if (found->second.mState == Entry::kWaiting) mWanted.push_back(key);
+    if (soon && found->second.mState == Entry::kWaiting) mWanted.push_back(key);
     return true;
   }
 
@@ -126,7 +126,7 @@ class Preload {
            std::memcmp(bytes, kPngSignature, sizeof(kPngSignature)) == 0;
   }
 
-  // The names the scripts asked for first, in their order, then the rest.
+  // The names asked for soon first, in their order, then the rest.
   Entry* NextWaiting(std::u16string& key) {
     while (!mWanted.empty()) {
       key = std::move(mWanted.front());
@@ -189,9 +189,9 @@ void StartSkinImagePreload() { ThePreload().Start(); }
 
 void StopSkinImagePreload() { ThePreload().Stop(); }
 
-_bool WantPreloadedSkinImage(StringPtr name) {
+_bool WantPreloadedSkinImage(StringPtr name, _bool soon) {
   if (name.IsEmpty()) return _false;
-  return ThePreload().Want(Preload::Key(name.Str()));
+  return ThePreload().Want(Preload::Key(name.Str()), soon);
 }
 
 _bool TakePreloadedSkinImage(StringPtr name, DecodedImage& image) {

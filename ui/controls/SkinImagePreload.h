@@ -17,9 +17,9 @@ void StartSkinImagePreload();
 // Stops the worker and frees the decoded images; later loads decode again.
 void StopSkinImagePreload();
 
-// True when the preload runs and knows the name: its image is decoded next
-// unless it is already, and a later take finds it.
-_bool WantPreloadedSkinImage(StringPtr name);
+// True when the preload runs and knows the name, so that a later take finds
+// its image; `soon`: the image is decoded before those not asked for soon.
+_bool WantPreloadedSkinImage(StringPtr name, _bool soon);
 
 // A copy of the decoded resource while the preload runs, decoding it here
 // when the worker has not reached it yet (and waiting when the worker is

@@ -171,6 +171,7 @@ void FrameWindow::UpdateLayered() {
   // the window comes up.
   if (!::IsWindowVisible(mHandle)) {
     mPushPending = _true;
+    mRenderedAhead = _false;
     return;
   }
   PushLayered();
@@ -180,12 +181,21 @@ void FrameWindow::PushPendingPicture() {
   if (mPushPending && mKind == kLayered) PushLayered();
 }
 
+void FrameWindow::RenderAhead() {
+  if (!mPushPending || mKind != kLayered || mHandle == nullptr) return;
+  Render();
+  mRenderedAhead = mSurface.Image() != nullptr;
+}
+
 void FrameWindow::PushLayered() {
   mPushPending = _false;
-  Render();
-  if (mSurface.Image() == nullptr) return;
   RECT outer;
-  ::GetWindowRect(mHandle, &outer);
+  if (!::GetWindowRect(mHandle, &outer)) return;
+  const _bool current =
+      mRenderedAhead && mSurface.Width() == outer.right - outer.left && mSurface.Height() == outer.bottom - outer.top;
+  mRenderedAhead = _false;
+  if (!current) Render();
+  if (mSurface.Image() == nullptr) return;
   POINT destination = {outer.left, outer.top};
   SIZE size = {mSurface.Width(), mSurface.Height()};
   POINT source = {0, 0};

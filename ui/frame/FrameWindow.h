@@ -66,6 +66,9 @@ class FrameWindow {
   void UpdateLayered();
   // The push that waited, if any: the window is about to show or has shown.
   void PushPendingPicture();
+  // Draws the picture that waits for the window to show, so that showing
+  // only pushes it (unless the window changes before then).
+  void RenderAhead();
   // Shows a button's new state.
   void RedrawButton(const FrameButton& button);
   // Shows a progress bar's new fraction at once.
@@ -131,6 +134,8 @@ class FrameWindow {
   std::vector<ProgressBarControl> mProgressBars;
   FrameSurface mSurface;
   _bool mPushPending = _false;
+  // The surface already holds the waiting picture.
+  _bool mRenderedAhead = _false;
 };
 
 }  // namespace Orvex

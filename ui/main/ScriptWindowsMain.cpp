@@ -1,5 +1,6 @@
 // The main window's skin, title-bar items and buttons as the script
-// methods set them.
+// methods set them. The main window shows with the game: its pictures are
+// decoded after those of the frame windows, which may show at start-up.
 
 #include "ui/controls/SkinImage.h"
 #include "ui/main/MainWindow.h"
@@ -28,7 +29,7 @@ void ScriptWindows::SetMinSize(_long width, _long height) {
 }
 
 _bool ScriptWindows::SetBackgroundLogo(StringPtr image) {
-  SkinImage logo = LoadSkinImage(image);
+  SkinImage logo = LoadLaterSkinImage(image);
   if (!logo.Present()) return _false;
   Main().mLogo = std::move(logo);
   if (Main().Handle() != nullptr) ::InvalidateRect(Main().Handle(), nullptr, TRUE);
@@ -37,9 +38,9 @@ _bool ScriptWindows::SetBackgroundLogo(StringPtr image) {
 
 // All three or none: a missing image keeps the standard caption.
 _bool ScriptWindows::SetTitleBarBackground(StringPtr left, StringPtr middle, StringPtr right) {
-  SkinImage leftImage = LoadSkinImage(left);
-  SkinImage middleImage = LoadSkinImage(middle);
-  SkinImage rightImage = LoadSkinImage(right);
+  SkinImage leftImage = LoadLaterSkinImage(left);
+  SkinImage middleImage = LoadLaterSkinImage(middle);
+  SkinImage rightImage = LoadLaterSkinImage(right);
   if (!leftImage.Present() || !middleImage.Present() || !rightImage.Present()) return _false;
   Main().mTitleLeft = std::move(leftImage);
   Main().mTitleMiddle = std::move(middleImage);
@@ -49,7 +50,7 @@ _bool ScriptWindows::SetTitleBarBackground(StringPtr left, StringPtr middle, Str
 }
 
 _bool ScriptWindows::SetTitleBarIcon(StringPtr image) {
-  SkinImage icon = LoadSkinImage(image);
+  SkinImage icon = LoadLaterSkinImage(image);
   if (!icon.Present()) return _false;
   Main().mTitleIcon = std::move(icon);
   RepaintFrame();
@@ -73,14 +74,14 @@ _bool ScriptWindows::AddTitleItem(_bool button, _bool right, const ScriptTitleIt
   item.mId = spec.mId;
   item.mOrder = spec.mOrder;
   item.mVisibility = spec.mVisibility;
-  item.mNormal = LoadSkinImage(spec.mImages.mNormal);
-  item.mHover = LoadSkinImage(spec.mImages.mHover);
-  item.mPressed = LoadSkinImage(spec.mImages.mPressed);
+  item.mNormal = LoadLaterSkinImage(spec.mImages.mNormal);
+  item.mHover = LoadLaterSkinImage(spec.mImages.mHover);
+  item.mPressed = LoadLaterSkinImage(spec.mImages.mPressed);
   item.mAddress = spec.mAddress.Str();
   item.mText = spec.mText.Str();
   item.mTextY = spec.mTextY;
-  item.mBlur = LoadSkinImage(spec.mBlur);
-  item.mBlurHover = LoadSkinImage(spec.mBlurHover);
+  item.mBlur = LoadLaterSkinImage(spec.mBlur);
+  item.mBlurHover = LoadLaterSkinImage(spec.mBlurHover);
   if (button) {
     if (!item.mNormal.Present() || !item.mHover.Present() || !item.mPressed.Present()) return _false;
     Main().AddTitleButton(std::move(item));

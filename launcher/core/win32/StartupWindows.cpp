@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "engine/common/Print.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/win32/Autorun.h"
 #include "launcher/core/LauncherState.h"
@@ -16,6 +17,7 @@ namespace {
 const _long kCopyFrame = 6;
 const _long kCopyMode = 1;
 const _long kDeleteMode = 2;
+const _dword kFullBarMilliseconds = 50;
 
 }  // namespace
 
@@ -37,7 +39,12 @@ void EndCopyProgress() {
   FrameWindow* frame = CopyProgressFrame();
   if (frame == nullptr) return;
   SetProgress(*frame, 1.0f);
-  ::Sleep(50);
+  // The full bar stays up for 50 ms; the start window's picture is drawn
+  // meanwhile, so that it only has to be pushed when it shows.
+  const _dword start = Clock::Tick();
+  if (FrameWindow* launcher = FrameWindow::Find(0)) launcher->RenderAhead();
+  const _dword spent = Clock::Tick() - start;
+  if (spent < kFullBarMilliseconds) ::Sleep(kFullBarMilliseconds - spent);
   // The record goes with its window and slot.
   delete frame;
 }

@@ -298,6 +298,14 @@ struct BrowserSite::Parts : public IOleClientSite,
   _bool mContextMenu = _true;
 };
 
+_bool BrowserSite::HasHtmlEngine() {
+  // The HTML document class, {25336920-03F9-11CF-8FD0-00AA00686F13}.
+  static const CLSID kHtmlDocument = {0x25336920, 0x03F9, 0x11CF, {0x8F, 0xD0, 0x00, 0xAA, 0x00, 0x68, 0x6F, 0x13}};
+  ComPtr<IClassFactory> factory;
+  return SUCCEEDED(
+      ::CoGetClassObject(kHtmlDocument, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()));
+}
+
 BrowserSite* BrowserSite::Create(HWND window) {
   Parts* parts = new Parts(window);
   auto fail = [&](const _char* step, HRESULT result) -> BrowserSite* {

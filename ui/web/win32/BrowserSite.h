@@ -26,6 +26,9 @@ class BrowserSite {
   static BrowserSite* Create(HWND window);
   // Closes and releases the browser; the site is freed.
   static void Destroy(BrowserSite* site);
+  // Whether the HTML document engine that the control draws pages with can
+  // be made here; without it the control renders nothing.
+  static _bool HasHtmlEngine();
 
   // 0, -5 (no WebBrowser interface) or -6 (no memory for the address).
   _long Navigate(StringPtr url);

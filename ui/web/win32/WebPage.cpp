@@ -68,6 +68,12 @@ void PumpUntil(Done done, _dword milliseconds) {
 // Whether the control loads and draws a page here: a blank page must reach
 // its document-complete event with a document.
 _bool BrowserRenders(const _char** reason) {
+  // Without the HTML engine the control would only fail its blank page,
+  // after loading itself for that.
+  if (!BrowserSite::HasHtmlEngine()) {
+    *reason = u"the WebBrowser control has no HTML engine";
+    return _false;
+  }
   WebPage::Engine saved = sEngine;
   sEngine = WebPage::Engine::kBrowserControl;
   // A free window is never shown by its creation.

@@ -77,7 +77,7 @@ TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsImagesOfTheirOwn) {
   DecodedImage none;
   EXPECT_FALSE(TakePreloadedSkinImage(u"missing.png", none));
   EXPECT_FALSE(TakePreloadedSkinImage(u"", none));
-  EXPECT_FALSE(WantPreloadedSkinImage(u"missing.png"));
+  EXPECT_FALSE(WantPreloadedSkinImage(u"missing.png", _true));
   SkinImage missing = LoadSkinImage(u"missing.png");
   EXPECT_FALSE(missing.IsPending());
   EXPECT_FALSE(missing.Present());
@@ -103,7 +103,10 @@ TEST_F(SkinImagePreloadTest, NamedImagesWaitForTheirFirstUseAndSurviveTheStop) {
 
   StartSkinImagePreload();
   std::vector<SkinImage> images;
-  for (const char16_t* name : names) images.push_back(LoadSkinImage(name));
+  images.push_back(LoadSkinImage(names[0]));
+  images.push_back(LoadSkinImage(names[1]));
+  // A picture for later is known just the same.
+  images.push_back(LoadLaterSkinImage(names[2]));
   for (size_t i = 0; i < images.size(); ++i) {
     // Known, so present, and not decoded until used.
     EXPECT_TRUE(images[i].IsPending()) << i;

@@ -166,6 +166,32 @@ TEST_P(HiddenLayeredFrame, DrawsAsItShows) {
   EXPECT_TRUE(Near(frame->Surface().Pixel(130, 208) & 0xFFFFFF, kBarFull));
 }
 
+// Drawn ahead while hidden, the picture is what shows, unless the frame
+// changed or was resized before it showed.
+TEST_P(HiddenLayeredFrame, APictureDrawnAheadShowsOnlyWhileCurrent) {
+  Eval(BuildScript(FrameWindow::kLayered) + "_launcher:resize(120, 120, 400, 300, 1)\n");
+  FrameWindow* frame = FrameWindow::Find(1);
+  ASSERT_NE(frame, nullptr);
+  frame->Repaint();
+  frame->RenderAhead();
+  EXPECT_FALSE(::IsWindowVisible(frame->Handle()));
+  ASSERT_EQ(frame->Surface().Width(), 400);
+  EXPECT_TRUE(Near(frame->Surface().Pixel(130, 208) & 0xFFFFFF, kBarEmpty));
+
+  frame->ProgressBars()[0].mFraction = 1.0f;
+  frame->RedrawProgressBar(frame->ProgressBars()[0]);
+  ShowIt(*frame);
+  EXPECT_TRUE(Near(frame->Surface().Pixel(130, 208) & 0xFFFFFF, kBarFull));
+
+  ::ShowWindow(frame->Handle(), SW_HIDE);
+  frame->Repaint();
+  frame->RenderAhead();
+  ::SetWindowPos(frame->Handle(), nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowIt(*frame);
+  EXPECT_EQ(frame->Surface().Width(), 300);
+  EXPECT_EQ(frame->Surface().Height(), 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(ShowWindowAndPosition, HiddenLayeredFrame, ::testing::Bool());
 
 using FrameWindowScript = FrameWindowTest;

@@ -15,6 +15,7 @@
 #include "launcher/core/FramePage.h"
 #include "launcher/core/LauncherState.h"
 #include "ui/controls/SkinImage.h"
+#include "ui/web/win32/BrowserSite.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
 #include "ui/web/win32/PngShot.h"
 #include "ui/web/win32/PageList.h"
@@ -226,6 +227,10 @@ TEST_F(WebPageTest, AutomaticChoiceUsesThePageLayerWhereTheControlDrawsNothing) 
   EXPECT_NE(page->Layer(), nullptr);
   EXPECT_EQ(page->Site(), nullptr);
   EXPECT_EQ(log.trace.Count(u"[MC] Web pages use the page layer: the WebBrowser control"), 1u);
+  // Without the HTML engine the control is not even tried on a blank page.
+  if (!BrowserSite::HasHtmlEngine()) {
+    EXPECT_EQ(log.trace.Count(u"[MC] Web pages use the page layer: the WebBrowser control has no HTML engine"), 1u);
+  }
   // Decided once.
   WebPage* second = WebPage::Create(WebPage::kChild, owner.Handle(), 0, 0, 300, 200);
   SetPage(10, second);
