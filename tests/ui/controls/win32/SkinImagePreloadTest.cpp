@@ -124,6 +124,14 @@ TEST_F(SkinImagePreloadTest, NamedImagesWaitForTheirFirstUseAndSurviveTheStop) {
   EXPECT_FALSE(images[0].IsPending());
   EXPECT_EQ(PixelsOf(*images[0]), plain[0]);
 
+  // Named twice, decoded once: two images of their own with its pixels.
+  SkinImage first = LoadSkinImage(u"blur.png");
+  SkinImage second = LoadSkinImage(u"BLUR.PNG");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(PixelsOf(*first), PixelsOf(*second));
+
   // One still pending when the preload stops decodes by itself.
   StopSkinImagePreload();
   for (size_t i = 1; i < images.size(); ++i) {
