@@ -6,6 +6,7 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LocationSwitch.h"
 #include "launcher/core/LoopState.h"
+#include "launcher/core/win32/ModalBox.h"
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
@@ -104,8 +105,7 @@ void AskToCleanCache() {
                : launcher->mPagePopup != nullptr ? launcher->mPagePopup
                                                  : launcher->Handle();
   state.mPendingConfirm = _CONFIRM_CLEAN_CACHE;
-  const int answer = ::MessageBoxW(owner, Wide(state.mCleanCachePrompt.Str()), Wide(state.mPromptCaption.Str()),
-                                   MB_YESNO | MB_ICONQUESTION);
+  const int answer = ShowModalBox(owner, state.mCleanCachePrompt, state.mPromptCaption, MB_YESNO | MB_ICONQUESTION);
   if (answer == IDYES) RunConfirmedAction(_CONFIRM_CLEAN_CACHE);
   state.mPendingConfirm = _CONFIRM_NONE;
 }
@@ -130,8 +130,7 @@ _bool ConfirmExit(HWND owner, StringPtr exitURL) {
     owner = launcher->mPagePopup;
   }
   loop.mExitState = _EXIT_CONFIRMING;
-  const int answer = ::MessageBoxW(owner, Wide(state.mExitPrompt.Str()), Wide(state.mTitle.Str()),
-                                   MB_YESNO | MB_ICONQUESTION);
+  const int answer = ShowModalBox(owner, state.mExitPrompt, state.mTitle, MB_YESNO | MB_ICONQUESTION);
   const _bool allowed = answer == IDYES || answer == 0;
   loop.mExitState = allowed ? _EXIT_USER_CLOSED : _EXIT_RUNNING;
   return allowed;

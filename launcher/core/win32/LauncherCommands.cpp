@@ -14,6 +14,7 @@
 #include "launcher/core/win32/IMWindow.h"
 #include "launcher/core/win32/Refresh.h"
 #include "launcher/core/win32/StagePages.h"
+#include "launcher/core/win32/ModalBox.h"
 #include "script/launcher/LauncherDesktop.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/LauncherToggle.h"
@@ -51,8 +52,8 @@ void CleanCache() {
     ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mCleanCachePrompt, _CONFIRM_CLEAN_CACHE);
     return;
   }
-  const int answer = ::MessageBoxW(MainWindow::Get().Handle(), Wide(state.mCleanCachePrompt.Str()),
-                                   Wide(state.mPromptCaption.Str()), MB_YESNO | MB_ICONQUESTION);
+  const int answer = ShowModalBox(MainWindow::Get().Handle(), state.mCleanCachePrompt, state.mPromptCaption,
+                                  MB_YESNO | MB_ICONQUESTION);
   if (answer == IDYES) RunConfirmedAction(_CONFIRM_CLEAN_CACHE);
 }
 

@@ -17,6 +17,7 @@
 #include "launcher/core/win32/StagePages.h"
 #include "launcher/core/win32/VideoWindow.h"
 #include "launcher/desktop/QQGameBridge.h"
+#include "launcher/core/win32/ModalBox.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
@@ -100,7 +101,7 @@ void OnSetBoss(FrameWindow& frame) {
     ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mBossKeyPrompt, _CONFIRM_NONE);
     return;
   }
-  ::MessageBoxW(frame.Handle(), Wide(state.mBossKeyPrompt.Str()), Wide(state.mTitle.Str()), MB_OKCANCEL);
+  ShowModalBox(frame.Handle(), state.mBossKeyPrompt, state.mTitle, MB_OKCANCEL);
 }
 
 // The launcher's own handling; false leaves the message to the game.

@@ -8,6 +8,7 @@
 #include "launcher/core/LocationSwitch.h"
 #include "launcher/core/ServerList.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
+#include "launcher/core/win32/ModalBox.h"
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
@@ -31,8 +32,8 @@ _bool AskSameServer() {
     ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mSameServerPrompt, _CONFIRM_REFRESH);
     return _false;
   }
-  return ::MessageBoxW(MainWindow::Get().Handle(), Wide(state.mSameServerPrompt.Str()), Wide(state.mTitle.Str()),
-                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+  return ShowModalBox(MainWindow::Get().Handle(), state.mSameServerPrompt, state.mTitle, MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
 }
 
 void SwitchToServer(_long frameId, _dword index) {

@@ -142,6 +142,27 @@ TEST_F(ConfirmationTest, ExitQuestionByAddressWindowAndBox) {
   EXPECT_FALSE(ConfirmExit(Window(0), u""));
 }
 
+// A stage that ends its pump posts a quit; the player closing the window
+// just then gets the box all the same (a box that found the quit would end
+// at once, unanswered, its owner left disabled), and the quit stays posted
+// for the stage.
+TEST_F(ConfirmationTest, AnExitBoxOpenedAsAStageEndsIsAnsweredAndTheQuitKept) {
+  Build(false);
+  for (int button : {IDNO, IDYES}) {
+    SCOPED_TRACE(button);
+    LoopState::Get().mExitState = _EXIT_RUNNING;
+    ::PostQuitMessage(0);
+    {
+      BoxAnswer answer(button);
+      EXPECT_EQ(ConfirmExit(Window(0), u""), button == IDYES);
+      EXPECT_EQ(answer.stateWhileOpen, _EXIT_CONFIRMING);
+    }
+    EXPECT_EQ(LoopState::Get().mExitState, button == IDYES ? _EXIT_USER_CLOSED : _EXIT_RUNNING);
+    EXPECT_TRUE(::IsWindowEnabled(Window(0)));
+    EXPECT_TRUE(DropQuit());
+  }
+}
+
 // The script's clean-cache question: through the confirmation window when
 // there is one, otherwise a yes/no box; only yes cleans, and no second box
 // opens while one is pending.
