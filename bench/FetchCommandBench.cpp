@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BenchData.h"
+#include "LoopbackNginx.h"
 #include "RatioTimer.h"
 
 namespace {
@@ -30,33 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFileSize = 50000000;
-const char* const kNginx = "/usr/sbin/nginx";
-
-int FreePort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof(address);
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(s);
-  return port;
-}
-
-bool Accepts(int port) {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-  close(s);
-  return ok;
-}
 
 // Runs a program to its end; its exit code, and its peak resident memory.
 int Run(const std::vector<std::string>& argv, long* maxResidentKiB = nullptr) {
@@ -78,40 +52,6 @@ int Run(const std::vector<std::string>& argv, long* maxResidentKiB = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// nginx serving one folder on a loopback port, in the foreground of a
-// child process that the destructor ends.
-class Nginx {
- public:
-  explicit Nginx(const fs::path& root) : mRoot(root), mPort(FreePort()) {
-    fs::create_directories(root / "logs");
-    std::ofstream(root / "nginx.conf")
-        << "worker_processes 1;\nerror_log " << (root / "logs/error.log").string() << ";\npid "
-        << (root / "nginx.pid").string() << ";\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
-        << "  sendfile on;\n  server {\n    listen 127.0.0.1:" << mPort << ";\n    root " << (root / "www").string()
-        << ";\n  }\n}\n";
-    mPid = fork();
-    if (mPid == 0) {
-      execl(kNginx, kNginx, "-p", root.c_str(), "-c", (root / "nginx.conf").c_str(), "-g", "daemon off;",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 200 && !Accepts(mPort); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ~Nginx() {
-    if (mPid > 0) {
-      kill(mPid, SIGQUIT);
-      waitpid(mPid, nullptr, 0);
-    }
-  }
-  bool IsUp() const { return mPid > 0 && Accepts(mPort); }
-  int Port() const { return mPort; }
-
- private:
-  fs::path mRoot;
-  int mPort;
-  pid_t mPid = -1;
-};
-
 std::string MctoolPath() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
@@ -120,7 +60,7 @@ std::string MctoolPath() {
 
 void BM_FetchCommandFromNginx50MB(benchmark::State& state) {
   const std::string mctool = MctoolPath();
-  if (access(kNginx, X_OK) != 0 || access(mctool.c_str(), X_OK) != 0 || access("/usr/bin/curl", X_OK) != 0) {
+  if (access(OrvexBench::kNginx, X_OK) != 0 || access(mctool.c_str(), X_OK) != 0 || access("/usr/bin/curl", X_OK) != 0) {
     state.SkipWithError("needs nginx (build-aux/install-packages.sh), curl and mctool beside this program");
     return;
   }
@@ -136,7 +76,7 @@ void BM_FetchCommandFromNginx50MB(benchmark::State& state) {
   bool failed = false;
   long maxResident = 0;
   {
-    Nginx server(root);
+    OrvexBench::Nginx server(root);
     if (!server.IsUp()) {
       state.SkipWithError("nginx did not start");
       fs::remove_all(root, ignored);

@@ -3,6 +3,9 @@
 // - from the loopback test server with 2 web downloaders, against one plain
 //   DownloadToBuffer of the same bytes (goal ratio >= 0.8), with the growth
 //   of resident memory during the download (goal < 64 MiB);
+// - the same from nginx (a real web server, started here on loopback):
+//   the test server's cost per request weighs on the 4096 range requests,
+//   nginx's hardly does; native only;
 // - from a local package file with 2 copy downloaders, against a plain
 //   copy of that file (goal ratio >= 0.8).
 #include <benchmark/benchmark.h>
@@ -18,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "LoopbackNginx.h"
 #include "ProcessMemory.h"
 #include "RatioTimer.h"
 #include "engine/common/NamedByteBuffer.h"
@@ -175,6 +179,39 @@ void BM_ResourceDownloaderWeb256MiB(benchmark::State& state) {
   if (referenceFailed) state.SkipWithError("the plain download failed");
 }
 
+#ifndef _WIN32
+void BM_ResourceDownloaderNginx256MiB(benchmark::State& state) {
+  if (access(OrvexBench::kNginx, X_OK) != 0) {
+    state.SkipWithError("needs nginx (build-aux/install-packages.sh)");
+    return;
+  }
+  BenchPackage& package = Package();
+  const fs::path root = package.mRoot / "nginx";
+  std::error_code error;
+  fs::create_directories(root / "www", error);
+  fs::create_hard_link(package.mFile, root / "www/package.bin", error);
+  OrvexBench::Nginx server(root);
+  if (error || !server.IsUp()) {
+    state.SkipWithError("nginx did not start");
+    return;
+  }
+  const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/package.bin";
+  bool failed = false;
+  auto ours = [&] {
+    if (!FetchAll(Wide(url + "?0"), true)) failed = true;
+  };
+  auto reference = [&] {
+    NamedByteBuffer buffer;
+    ProgressCell cell;
+    DownloadToBuffer(Wide(url).c_str(), &buffer, kWebNoTimeout, 0, -1, _null, u"", &cell);
+    if (!cell.IsComplete() || buffer.Size() != kPackageSize) failed = true;
+  };
+  RunAgainstReference(state, ours, reference);
+  state.counters["goal_ratio"] = 0.8;
+  if (failed) state.SkipWithError("a download failed");
+}
+#endif
+
 void BM_ResourceDownloaderCopy256MiB(benchmark::State& state) {
   BenchPackage& package = Package();
   const fs::path copy = package.mRoot / "copy.bin";
@@ -199,4 +236,7 @@ void BM_ResourceDownloaderCopy256MiB(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ResourceDownloaderWeb256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
+#ifndef _WIN32
+BENCHMARK(BM_ResourceDownloaderNginx256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
+#endif
 BENCHMARK(BM_ResourceDownloaderCopy256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,5 +1,6 @@
 #include "engine/storage/DownloadCheck.h"
 
+#include "engine/common/KeptBlocks.h"
 #include "engine/common/Print.h"
 #include "engine/platform/DigestText.h"
 #include "engine/storage/Compression.h"
@@ -17,10 +18,13 @@ DownloadCheck::DownloadCheck(DownloadRes* res)
       mUrl(res->mUrl),
       mChecksum(res->mChecksum),
       mWeb(res->mWeb),
-      mVerbose(res->Store() != _null && res->Store()->mVerbose) {
+      mVerbose(res->Store() != _null && res->Store()->mVerbose),
+      mBlocks(res->Blocks()) {
   res->TakeBytes(mData);
   mBytes = mData.Size();
 }
+
+DownloadCheck::~DownloadCheck() { KeptBlocks::Release(mBlocks, mData); }
 
 void DownloadCheck::Run() {
   if (mOutcome != kPending) return;
@@ -36,7 +40,7 @@ void DownloadCheck::Run(const Digest& digest) {
     } else {
       PrintTraceAndError(u"[DL] Bad checksum : %ls - %ls", mName.Str(), text.Str());
     }
-    mData.Release();
+    KeptBlocks::Release(mBlocks, mData);
     mOutcome = kBadChecksum;
     return;
   }
@@ -48,7 +52,7 @@ void DownloadCheck::Run(const Digest& digest) {
     }
   }
   mOutcome = Store() ? kStored : kNotStored;
-  mData.Release();
+  KeptBlocks::Release(mBlocks, mData);
 }
 
 _bool DownloadCheck::Store() {

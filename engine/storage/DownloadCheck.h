@@ -8,6 +8,7 @@ namespace Orvex {
 
 class DownloadRes;
 class IResourceManager;
+class KeptBlocks;
 
 // The check and store of a resource whose bytes all arrived: its MD5
 // value, the decompression of bytes that carry the compression header and
@@ -22,6 +23,7 @@ class DownloadCheck {
 
   // Takes the resource's collected bytes (it may have none).
   explicit DownloadCheck(DownloadRes* res);
+  ~DownloadCheck();
   DownloadCheck(const DownloadCheck&) = delete;
   DownloadCheck& operator=(const DownloadCheck&) = delete;
 
@@ -52,6 +54,8 @@ class DownloadCheck {
   Digest mChecksum;
   _bool mWeb;
   _bool mVerbose;
+  // Where the collected bytes go back to (null: the heap).
+  KeptBlocks* mBlocks;
   Outcome mOutcome = kPending;
 };
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/common/KeptBlocks.h"
 #include "engine/common/Print.h"
 
 namespace Orvex {
@@ -17,7 +18,7 @@ DownloadRes::DownloadRes(const DownloadStore* store, StringPtr name, StringPtr u
       mChecksum(checksum),
       mStore(store) {}
 
-DownloadRes::~DownloadRes() = default;
+DownloadRes::~DownloadRes() { KeptBlocks::Release(Blocks(), mBytes); }
 
 void DownloadRes::TakeBytes(ByteBuffer& into) {
   _dword length = 0;
@@ -43,7 +44,7 @@ DownloadRes::WriteResult DownloadRes::Collect(const void* data, _dword length, _
   if (data != _null && length != 0) {
     const _dword total = _dword(mLength);
     // Without memory the bytes are lost: the check fails and they come again.
-    if (mBytes.Size() != total) mBytes.Create(total);
+    if (mBytes.Size() != total) KeptBlocks::Create(Blocks(), mBytes, total);
     if (mBytes.Size() == total && offset < total) {
       std::memcpy(mBytes.Data() + offset, data, length <= total - offset ? length : total - offset);
     }
@@ -86,7 +87,7 @@ DownloadRes::WriteResult DownloadRes::EndCheck(DownloadCheck::Outcome outcome) {
 }
 
 DownloadRes::WriteResult DownloadRes::Reset() {
-  mBytes.Release();
+  KeptBlocks::Release(Blocks(), mBytes);
   mFinished = 0;
   if (mLength == 0 && !mFailed) return Finish();
   return kCollecting;
@@ -95,7 +96,7 @@ DownloadRes::WriteResult DownloadRes::Reset() {
 void DownloadRes::GiveUp(const char16_t* reason) {
   if (mFailed) return;
   mFailed = _true;
-  mBytes.Release();
+  KeptBlocks::Release(Blocks(), mBytes);
   mFinished = 0;
   PrintTraceAndError(u"[DL] Resource failed : %ls (%ls)", mName.Str(), reason);
 }

@@ -10,11 +10,14 @@
 namespace Orvex {
 
 class IResourceManager;
+class KeptBlocks;
 
 // Where a download resource stores what it collected, and whether its
 // start and finish lines are logged.
 struct DownloadStore {
   IResourceManager* mManager = _null;
+  // Where collected bytes are kept between resources (null: the heap).
+  KeptBlocks* mBlocks = _null;
   _bool mVerbose = _false;
 };
 
@@ -68,6 +71,7 @@ class DownloadRes {
 
   // For the check.
   const DownloadStore* Store() const { return mStore; }
+  KeptBlocks* Blocks() const { return mStore != _null ? mStore->mBlocks : _null; }
   // Hands the collected bytes over; the resource holds none afterwards.
   void TakeBytes(ByteBuffer& into);
 

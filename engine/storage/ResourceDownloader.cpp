@@ -31,6 +31,7 @@ void PrintDashes() {
 ResourceDownloader::ResourceDownloader(IResourceManager* manager, const ResourceManifest* manifest)
     : mManifest(manifest), mResources(397), mCheckQueue(OnCheckDone, this) {
   mStore.mManager = manager != _null ? manager : gKernel->GetResourceManager();
+  mStore.mBlocks = &mBlocks;
   if (mManifest == _null) mManifest = static_cast<const ResourceManifest*>(gKernel->GetResourceIndex());
   gKernel->SetResourceDownloader(this);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/common/Array.h"
 #include "engine/common/Hash.h"
+#include "engine/common/KeptBlocks.h"
 #include "engine/storage/ChunkRecord.h"
 #include "engine/storage/DownloadCheckQueue.h"
 #include "engine/storage/Downloader.h"
@@ -31,6 +32,9 @@ class ResourceDownloader : public IResourceDownloader {
   static constexpr _long kMaxChunkRequests = 12;
   static constexpr _dword kMaxWholeRequests = 5;
   static constexpr _dword kSpeedBuckets = 10;
+  // Collected bytes kept for reuse: at most this many blocks and bytes.
+  static constexpr _dword kKeptBlocks = 96;
+  static constexpr _dword kKeptBytes = 24u << 20;
   static constexpr _dword kCompletionWalkMs = 30;
 
   // The manager and manifest default to the kernel's.
@@ -137,6 +141,9 @@ class ResourceDownloader : public IResourceDownloader {
 
   mutable ResourceLock mLock;
   DownloadStore mStore;
+  // Collected bytes of finished resources, kept for the next ones: a
+  // package's resources come and go by the thousand.
+  KeptBlocks mBlocks{kKeptBlocks, kKeptBytes};
   const ResourceManifest* mManifest;
   ResourceCallback mResourceCallback = _null;
   Array<Downloader*> mDownloaders;
