@@ -60,7 +60,8 @@ std::string MctoolPath() {
 
 void BM_FetchCommandFromNginx50MB(benchmark::State& state) {
   const std::string mctool = MctoolPath();
-  if (access(OrvexBench::kNginx, X_OK) != 0 || access(mctool.c_str(), X_OK) != 0 || access("/usr/bin/curl", X_OK) != 0) {
+  if (access(OrvexBench::kNginx, X_OK) != 0 || access(mctool.c_str(), X_OK) != 0 ||
+      access("/usr/bin/curl", X_OK) != 0) {
     state.SkipWithError("needs nginx (build-aux/install-packages.sh), curl and mctool beside this program");
     return;
   }

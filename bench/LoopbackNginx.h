@@ -55,8 +55,8 @@ class Nginx {
     std::ofstream(root / "nginx.conf")
         << "worker_processes 1;\nerror_log " << (root / "logs/error.log").string() << ";\npid "
         << (root / "nginx.pid").string() << ";\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
-        << "  sendfile on;\n  keepalive_requests 100000;\n  server {\n    listen 127.0.0.1:" << mPort << ";\n    root " << (root / "www").string()
-        << ";\n  }\n}\n";
+        << "  sendfile on;\n  keepalive_requests 100000;\n  server {\n    listen 127.0.0.1:" << mPort
+        << ";\n    root " << (root / "www").string() << ";\n  }\n}\n";
     mPid = fork();
     if (mPid == 0) {
       execl(kNginx, kNginx, "-p", root.c_str(), "-c", (root / "nginx.conf").c_str(), "-g", "daemon off;",
