@@ -28,6 +28,7 @@
 #include "launcher/core/win32/StartupWindows.h"
 #include "launcher/desktop/win32/BrowserPlugins.h"
 #include "launcher/core/win32/ScriptDesktop.h"
+#include "ui/controls/CommonControls.h"
 #include "ui/controls/SkinImagePreload.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
@@ -92,6 +93,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   SetEnvironmentMarkers();
 
   // 7. Frame window 0: 800 x 600 at (0, 0), kind 0, titled mTitle.
+  //    The common controls load meanwhile, on a worker thread.
+  LoadCommonControlsAhead();
   InstallLauncherWindows(&ScriptWindows::Get());
   InstallLauncherDesktop(&ScriptDesktop::Get());
   ScriptRect launcherWindow;

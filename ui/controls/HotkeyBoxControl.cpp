@@ -2,12 +2,13 @@
 
 #include <commctrl.h>
 
+#include "ui/controls/CommonControls.h"
+
 namespace Orvex {
 
 HotkeyBoxControl HotkeyBoxControl::Create(HWND frame, _long id, const RECT& rect, StringPtr font, _dword color,
                                           _long size, _dword background, _dword key) {
-  INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_HOTKEY_CLASS};
-  ::InitCommonControlsEx(&classes);
+  RegisterCommonControls(ICC_HOTKEY_CLASS);
   HotkeyBoxControl box;
   box.CreateWindowOf(frame, id, rect, font, color, size, background, HOTKEY_CLASSW, L"ORVEXHOTKEYBOX",
                      WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE);
