@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <mutex>
 #include <thread>
 
@@ -9,7 +10,22 @@ namespace Orvex {
 
 namespace {
 
-HMODULE LoadLibraryFromSystem() { return ::LoadLibraryExW(L"comctl32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32); }
+const wchar_t kLibrary[] = L"comctl32.dll";
+
+// From the system folder only: a file of that name beside the program or in
+// the current folder is never loaded.
+HMODULE LoadLibraryFromSystem() {
+  HMODULE module = ::LoadLibraryExW(kLibrary, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module != nullptr || ::GetLastError() != ERROR_INVALID_PARAMETER) return module;
+  // Systems without the restricted search flags: the full path.
+  wchar_t path[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(path, MAX_PATH);
+  const size_t nameLength = sizeof(kLibrary) / sizeof(kLibrary[0]);
+  if (length == 0 || length + 1 + nameLength > MAX_PATH) return nullptr;
+  path[length] = L'\\';
+  std::wmemcpy(path + length + 1, kLibrary, nameLength);
+  return ::LoadLibraryW(path);
+}
 
 class CommonControlsLibrary {
  public:
