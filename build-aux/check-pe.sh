@@ -17,7 +17,10 @@ bad=0
 for dll in $(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p'); do
   lower=$(echo "$dll" | tr 'A-Z' 'a-z')
   if ! [[ "$lower" =~ $system ]]; then echo "check-pe: $exe imports $dll" >&2; bad=1; fi
-  if [[ "$lower" =~ $late ]]; then echo "check-pe: $exe imports $dll with the program; it loads when needed" >&2; bad=1; fi
+  if [[ "$lower" =~ $late ]]; then
+    echo "check-pe: $exe imports $dll with the program; it loads when needed" >&2
+    bad=1
+  fi
 done
 debug=$(i686-w64-mingw32-objdump -h "$exe" | awk '$2 ~ /^\.debug_/ {print $2}' | tr '\n' ' ')
 if [ -n "$debug" ]; then echo "check-pe: $exe carries debug sections: $debug" >&2; bad=1; fi
