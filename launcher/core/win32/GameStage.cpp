@@ -50,6 +50,12 @@ _bool RunGameStage() {
   const LauncherState& state = LauncherState::Get();
   PrintTrace(u"[MC] Show game window, game stage %d, mc type %d", loop.mGameStage, state.mMcType);
   if (loop.mGameStage != 2 && state.mMcType != 2) return _false;
+  // The player closed the launcher as the game page arrived: the game does
+  // not start (in a main window made again) after the close was allowed.
+  if (loop.mExitState != _EXIT_RUNNING) {
+    PrintTrace(u"[MC] Launcher closed, the game does not start");
+    return _false;
+  }
   if (!EnsureMainWindow()) {
     PrintTrace(u"[MC] Create main window fail");
     return _false;

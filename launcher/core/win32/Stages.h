@@ -14,6 +14,8 @@ _bool RunWebStage();
 _bool RunFrameStage();
 // Only prepares: the game stage runs the loader.
 _bool RunLoaderStage();
+// Nothing once the launcher is closing: a close allowed as the first stage
+// ended keeps the game from starting.
 _bool RunGameStage();
 
 }  // namespace Orvex
