@@ -75,11 +75,6 @@ class ConfirmationTest : public FrameWindowTest {
   static std::u16string Label(_long id, size_t index) {
     return std::u16string(FrameWindow::Find(id)->Labels()[index].mText.Str());
   }
-  // Whether a quit message was posted (taken off the queue).
-  static bool DropQuit() {
-    MSG message;
-    return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-  }
 };
 
 }  // namespace

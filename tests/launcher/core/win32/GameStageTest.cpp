@@ -15,11 +15,6 @@ using namespace Orvex::Testing;
 
 namespace {
 
-bool DropQuit() {
-  MSG message;
-  return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
-
 class GameStageTest : public FrameWindowTest {
  protected:
   GameStageTest() {

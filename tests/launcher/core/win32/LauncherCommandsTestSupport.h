@@ -146,10 +146,6 @@ class LauncherCommandsTest : public FrameWindowTest {
     ::GetWindowRect(window, &rect);
     return rect;
   }
-  static bool DropQuit() {
-    MSG message;
-    return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-  }
 
   static inline std::vector<Switch> sSwitches;
   RecordingGameHost mHost;

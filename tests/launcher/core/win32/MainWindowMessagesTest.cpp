@@ -76,10 +76,6 @@ class MainWindowMessages : public FrameWindowTest {
   static HWND Main() { return MainWindow::Get().Handle(); }
   static HWND Window(_long id) { return FrameWindow::Find(id)->Handle(); }
   static bool Visible(HWND window) { return ::IsWindowVisible(window) != FALSE; }
-  static bool DropQuit() {
-    MSG message;
-    return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-  }
 
  private:
   std::vector<String> mSaved;

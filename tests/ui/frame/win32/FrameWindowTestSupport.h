@@ -35,6 +35,12 @@ class FrameWindowTest : public LauncherScriptTest {
     FrameWindow::sClickHandler = nullptr;
   }
 
+  // Takes a posted quit off the thread's queue; true when there was one.
+  static bool DropQuit() {
+    MSG message;
+    return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+  }
+
   static void Pump(int milliseconds = 50) {
     const DWORD end = ::GetTickCount() + DWORD(milliseconds);
     do {
