@@ -6,6 +6,7 @@
 #include "launcher/core/LoopState.h"
 #include "launcher/core/Startup.h"
 #include "launcher/core/Teardown.h"
+#include "launcher/core/win32/DesktopShortcut.h"
 #include "launcher/core/win32/StageLoop.h"
 
 namespace Orvex {
@@ -20,6 +21,9 @@ int LauncherMain(void* instance, const char* ansiCmdLine, int show) {
   LauncherState& state = LauncherState::Get();
 
   StartupOutcome outcome = RunStartup(state, ansiCmdLine);
+  // The desktop shortcut the scripts asked for is written beside the steps
+  // after them; it is on disk before the launcher goes on or leaves.
+  FinishShortcutAhead();
   // Both early exits skip the teardown: the abort exit has destroyed the
   // script manager, the integrity exit leaves at once.
   if (outcome != StartupOutcome::kRun) return kExitAborted;

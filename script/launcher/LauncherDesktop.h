@@ -18,7 +18,8 @@ class LauncherDesktop {
 
   // "<desktop>\<name>.lnk" pointing at the running program, working in
   // directory; an existing shortcut is replaced. Nothing until the script
-  // asked for shortcuts (createShortcut); false when none was saved.
+  // asked for shortcuts (createShortcut); false then. The link may still be
+  // being written when the call returns.
   virtual _bool CreateDesktopShortcut(StringPtr name, StringPtr workingDirectory) = 0;
   // Shows an address in the system's browser (or, run from inside a
   // browser, in a new copy of the running program).

@@ -43,7 +43,7 @@ _bool ScriptDesktop::RunsInsideBrowser(StringPtr exeName) {
 }
 
 _bool ScriptDesktop::CreateDesktopShortcut(StringPtr name, StringPtr workingDirectory) {
-  return CreateShortcut(name, u"", workingDirectory);
+  return CreateShortcutAhead(name, workingDirectory);
 }
 
 // Inside a browser the address opens in a new copy of the running program,

@@ -10,6 +10,7 @@
 
 #include "engine/platform/FileSystem.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/DesktopShortcut.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
 #include "ui/main/ScriptWindows.h"
 
@@ -39,6 +40,8 @@ TEST_F(ScriptDesktopTest, ShortcutOnTheDesktopPointsAtTheProgram) {
   EXPECT_FALSE(FileExists(file));
   LauncherState::Get().mShortcutWanted = _true;
   EXPECT_TRUE(ScriptDesktop::Get().CreateDesktopShortcut(u"Orvex Desktop Test", u"C:\\"));
+  // Written on a worker: on disk once it finished.
+  FinishShortcutAhead();
   LauncherState::Get().mShortcutWanted = _false;
   EXPECT_TRUE(FileExists(file));
   EXPECT_TRUE(RemoveFile(file));
