@@ -49,6 +49,7 @@ _bool ProtectedStoreTask::Run(WorkerThread*, void* user, _dword) {
   auto* task = static_cast<ProtectedStoreTask*>(user);
   task->mCopied.store(MoveFromProtectedStore(task->mMove));
   task->mDone.store(_true);
+  if (task->mDoneSignal) task->mDoneSignal();
   return _false;
 }
 

@@ -5,6 +5,7 @@
 // game's files are moved out of it into the real install directory.
 
 #include <atomic>
+#include <functional>
 
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
@@ -44,6 +45,9 @@ class ProtectedStoreTask {
   ProtectedStoreTask(const ProtectedStoreTask&) = delete;
   ProtectedStoreTask& operator=(const ProtectedStoreTask&) = delete;
 
+  // Called once the move has finished, on the thread that ran it, with
+  // Done() already true; set before Start.
+  void SetDoneSignal(std::function<void()> signal) { mDoneSignal = std::move(signal); }
   // Starts the worker; without one the move runs here and now.
   void Start();
   _bool Done() const { return mDone.load(); }
@@ -57,6 +61,7 @@ class ProtectedStoreTask {
   WorkerThread* mWorker = _null;
   std::atomic<_bool> mDone{_false};
   std::atomic<_bool> mCopied{_false};
+  std::function<void()> mDoneSignal;
 };
 
 }  // namespace Orvex

@@ -1,8 +1,11 @@
 #include "launcher/core/win32/ProtectedStoreStep.h"
 
+#include <windows.h>
+
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/UserFolders.h"
 #include "engine/platform/win32/MessageLoop.h"
+#include "engine/platform/win32/UniqueHandle.h"
 #include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/DesktopShortcut.h"
@@ -19,6 +22,9 @@ const ProtectedStoreTask* sRunning = nullptr;
 
 _bool WhileMoving(_dword) { return sRunning != nullptr && !sRunning->Done(); }
 
+// Nothing to do: the call only ends the pump's sleep.
+void CALLBACK WakeOnly(ULONG_PTR) {}
+
 }  // namespace
 
 void MoveFromProtectedStoreWhileShowing(const LauncherState& state) {
@@ -33,7 +39,14 @@ void MoveFromProtectedStoreWhileShowing(const LauncherState& state) {
   move.mFileName = state.mFileName;
   move.mProgramPath = ProgramPath();
 
+  // The pump sleeps between its turns; the worker ends the sleep as it
+  // finishes, so the start goes on the moment the move is done.
+  UniqueHandle pumpThread(::OpenThread(THREAD_SET_CONTEXT, FALSE, ::GetCurrentThreadId()));
   ProtectedStoreTask task(move);
+  if (pumpThread) {
+    const HANDLE thread = pumpThread.Get();
+    task.SetDoneSignal([thread] { ::QueueUserAPC(&WakeOnly, thread, 0); });
+  }
   task.Start();
   sRunning = &task;
   if (!task.Done()) MessageLoop::Run(frame->Handle(), WhileMoving, _true);

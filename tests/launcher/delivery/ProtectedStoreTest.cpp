@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -110,4 +111,23 @@ TEST(ProtectedStoreTest, TheTaskReportsCompletionFromItsWorker) {
   for (int i = 0; i < 500 && !idle.Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(idle.Done());
   EXPECT_FALSE(idle.ProgramCopied());
+}
+
+TEST(ProtectedStoreTest, TheDoneSignalComesOnceTheTaskIsDone) {
+  TestDirectory dir;
+  StoreLayout layout(dir);
+  ProtectedStoreTask task(layout.move);
+  std::promise<bool> signalled;
+  int calls = 0;
+  task.SetDoneSignal([&] {
+    ++calls;
+    signalled.set_value(task.Done() && task.ProgramCopied());
+  });
+  task.Start();
+  std::future<bool> seen = signalled.get_future();
+  ASSERT_EQ(std::future_status::ready, seen.wait_for(std::chrono::seconds(5)));
+  // Done and its result are already visible to whoever the signal wakes.
+  EXPECT_TRUE(seen.get());
+  EXPECT_EQ("program bytes", dir.Get("install/MyGameClient.exe"));
+  EXPECT_EQ(1, calls);
 }
