@@ -103,16 +103,20 @@ def main():
             # Wine reading its libraries and for the launcher setting up its
             # data directory. Then launcher and bare loop take turns: the
             # machine's speed drifts over tens of seconds, so each turn of the
-            # launcher is compared with the bare loop's turn right after it,
-            # and the ratio is the median of those.
+            # launcher is compared with the bare loop's turn beside it, and
+            # the ratio is the median of those. Which of the two goes first
+            # alternates, so that a drift in one direction favours neither.
             _, _, width, height = launcher_run(build, folder, base, loader, 2)
             bare_run(build, folder, loader, 2, width, height)
             page_ms, launcher_fps, bare_fps = [], [], []
-            for _ in range(TURNS):
+            for turn in range(TURNS):
+                if turn % 2 == 1:
+                    bare_fps.append(bare_run(build, folder, loader, seconds, width, height))
                 ms, fps, width, height = launcher_run(build, folder, base, loader, seconds)
                 page_ms.append(ms)
                 launcher_fps.append(fps)
-                bare_fps.append(bare_run(build, folder, loader, seconds, width, height))
+                if turn % 2 == 0:
+                    bare_fps.append(bare_run(build, folder, loader, seconds, width, height))
             ratios = [ours / bare for ours, bare in zip(launcher_fps, bare_fps)]
             ratio = statistics.median(ratios)
             print(f"game frames: launcher {statistics.median(launcher_fps):.0f}/s (turns "
