@@ -69,6 +69,10 @@ class TypicalRunProgram : public GameDeliveryProgram {
  protected:
   void SetUp() override {
     GameDeliveryProgram::SetUp();
+    // The desktop is up before the launcher starts, as on a real system:
+    // under Wine the first program that needs it starts its process, which
+    // would otherwise stay behind as the launcher's child.
+    ::GetDesktopWindow();
     std::filesystem::create_directories(loaderDirectory);
     std::ofstream(loaderDirectory / "mc.cfg") << "mclog\r\n";
   }
