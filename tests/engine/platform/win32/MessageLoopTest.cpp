@@ -39,6 +39,15 @@ _bool CountingIdle(_dword elapsed) {
   return gLoop.elapsed.size() < gLoop.idleRounds && total < gLoop.idleBudgetMs;
 }
 
+// Dispatches whatever is waiting, the window system's own events included.
+void DrainMessages() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
 bool QuitWaiting() {
   MSG message;
   return ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
@@ -159,14 +168,19 @@ _bool SwitchingIdle(_dword elapsed) {
 TEST_F(MessageLoopTest, TheRunningLoopNoticesTheBackgroundSoon) {
   ASSERT_TRUE(mCreated);
   HWND window = mWindow.Handle();
-  ::SetForegroundWindow(window);
-  ASSERT_EQ(::GetForegroundWindow(), window);
   UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                                        nullptr));
+  ::ShowWindow(other.Get(), SW_SHOWNOACTIVATE);
+  // Focus changes still on their way (the other window showing, the windows
+  // of earlier tests going) are taken first: none may move the foreground
+  // away while the loop runs its foreground rounds.
+  DrainMessages();
+  ::SetForegroundWindow(window);
+  DrainMessages();
+  ASSERT_EQ(::GetForegroundWindow(), window);
   gSwitch = BackgroundSwitch();
   gSwitch.other = other.Get();
   gSwitch.switchAfter = 200;
-  ::ShowWindow(other.Get(), SW_SHOWNOACTIVATE);
   EXPECT_FALSE(MessageLoop::Run(window, &SwitchingIdle, _false));
   ASSERT_EQ(::GetForegroundWindow(), other.Get());
   ASSERT_GT(gSwitch.elapsed.size(), 204u);
