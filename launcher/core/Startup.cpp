@@ -176,8 +176,9 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //     navigates to mFirstPageURL; the hall download when mHallURL is set.
   StartFramePage(state);
 
-  // 19. Frame window 6, when it exists: progress 1.0, 50 ms, destroyed.
-  EndCopyProgress();
+  // 19. Frame window 6, when it exists: progress 1.0, 50 ms, destroyed
+  //     (the start window of the frame stage shows beneath it meanwhile).
+  EndCopyProgress(state);
 
   return StartupOutcome::kRun;
 }

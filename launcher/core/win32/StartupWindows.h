@@ -14,8 +14,10 @@ FrameWindow* CopyProgressFrame();
 // Shows frame window 6, when the script made it, at 0.95 in copy mode and
 // 0.99 in delete mode.
 void ShowCopyProgress(const LauncherState& state);
-// Frame window 6, when it exists: 1.0, a moment to see it, then gone.
-void EndCopyProgress();
+// Frame window 6, when it exists: 1.0, a moment to see it, then gone. The
+// start window (frame window 0) shows beneath it meanwhile when the frame
+// stage comes next.
+void EndCopyProgress(const LauncherState& state);
 
 // The autorun entry named by the title, for the running program.
 void WriteAutorun(const LauncherState& state);
