@@ -116,6 +116,8 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   // 9. Run config.lua, then launcher.lua (decompressed when it carries the
   //    compressed-data signature); the embedded resource wins over a file in
   //    the current directory; neither is no error.
+  //    The copy window shows first: its pictures are decoded first.
+  DecodeCopyWindowFirst();
   RunStartupScripts();
 
   // 10. mAbort set by a script: destroy the script manager and leave with

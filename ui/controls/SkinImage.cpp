@@ -39,15 +39,12 @@ Gdiplus::Bitmap* SkinImage::get() const {
   return mImage.get();
 }
 
-SkinImage LoadSkinImage(StringPtr name) {
-  if (WantPreloadedSkinImage(name, _true)) return SkinImage::Pending(name);
+SkinImage LoadSkinImage(StringPtr name, SkinImageTurn turn) {
+  if (WantPreloadedSkinImage(name, turn)) return SkinImage::Pending(name);
   return SkinImage(DecodeSkinImage(name));
 }
 
-SkinImage LoadLaterSkinImage(StringPtr name) {
-  if (WantPreloadedSkinImage(name, _false)) return SkinImage::Pending(name);
-  return SkinImage(DecodeSkinImage(name));
-}
+SkinImage LoadLaterSkinImage(StringPtr name) { return LoadSkinImage(name, SkinImageTurn::kLater); }
 
 DecodedImage DecodeSkinImage(StringPtr name) {
   NamedByteBuffer bytes;

@@ -6,6 +6,7 @@
 
 #include "engine/common/StringPtr.h"
 #include "ui/controls/GdiPlus.h"
+#include "ui/controls/SkinImageOrder.h"
 
 namespace Orvex {
 
@@ -56,10 +57,11 @@ class SkinImage {
 };
 
 // The skin image of the resource `name`: pending while the preload runs and
-// knows it, decoded here otherwise. The preload decodes the images of
-// windows that may show at start-up first, in the order they were named;
-// those of a window that shows later wait for their turn.
-SkinImage LoadSkinImage(StringPtr name);
+// knows it, decoded here otherwise. The preload decodes the images of the
+// window that shows first, then those of windows that may show at start-up,
+// in the order they were named; those of a window that shows later wait for
+// their turn.
+SkinImage LoadSkinImage(StringPtr name, SkinImageTurn turn = SkinImageTurn::kSoon);
 SkinImage LoadLaterSkinImage(StringPtr name);
 
 // Width and height of an image; 0 for none.

@@ -2,13 +2,12 @@
 
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "engine/common/String.h"
+#include "ui/controls/SkinImageOrder.h"
 
 namespace Orvex {
 
@@ -35,7 +34,7 @@ class Preload {
     if (mRunning) return;
     ::EnumResourceNamesW(::GetModuleHandleW(nullptr), L"ORVEXRES", &Preload::AddName,
                          reinterpret_cast<LONG_PTR>(this));
-    if (mOrder.empty()) return;
+    if (mOrder.IsEmpty()) return;
     mRunning = true;
     mStopping = false;
     mWorker = std::thread([this] { Work(); });
@@ -50,18 +49,15 @@ class Preload {
     if (mWorker.joinable()) mWorker.join();
     std::lock_guard<std::mutex> lock(mLock);
     mEntries.clear();
-    mOrder.clear();
-    mWanted.clear();
-    mNext = 0;
+    mOrder.Clear();
     mRunning = false;
   }
 
-  bool Want(const std::u16string& key, bool soon) {
+  bool Want(const std::u16string& key, SkinImageTurn turn) {
     std::lock_guard<std::mutex> lock(mLock);
     if (!mRunning) return false;
-    auto found = mEntries.find(key);
-    if (found == mEntries.end()) return false;
-    if (soon && found->second.mState == Entry::kWaiting) mWanted.push_back(key);
+    if (mEntries.find(key) == mEntries.end()) return false;
+    mOrder.Want(key, turn);
     return true;
   }
 
@@ -72,6 +68,7 @@ class Preload {
     if (found == mEntries.end()) return false;
     Entry& entry = found->second;
     if (entry.mState == Entry::kWaiting || entry.mState == Entry::kHandedOver) {
+      mOrder.Taken(key);
       Decode(lock, key, entry);
     } else {
       mDone.wait(lock, [&entry] { return entry.mState == Entry::kDone; });
@@ -101,7 +98,7 @@ class Preload {
     if (key.size() < 4 || key.compare(key.size() - 4, 4, u".PNG") != 0 || !HoldsPng(module, type, name)) return TRUE;
     Preload& preload = *reinterpret_cast<Preload*>(self);
     preload.mEntries.emplace(key, Entry());
-    preload.mOrder.push_back(key);
+    preload.mOrder.Add(key);
     return TRUE;
   }
 
@@ -126,32 +123,13 @@ class Preload {
            std::memcmp(bytes, kPngSignature, sizeof(kPngSignature)) == 0;
   }
 
-  // The names asked for soon first, in their order, then the rest.
-  Entry* NextWaiting(std::u16string& key) {
-    while (!mWanted.empty()) {
-      key = std::move(mWanted.front());
-      mWanted.pop_front();
-      Entry& entry = mEntries[key];
-      if (entry.mState == Entry::kWaiting) return &entry;
-    }
-    for (; mNext < mOrder.size(); ++mNext) {
-      Entry& entry = mEntries[mOrder[mNext]];
-      if (entry.mState == Entry::kWaiting) {
-        key = mOrder[mNext];
-        return &entry;
-      }
-    }
-    return nullptr;
-  }
-
   // Ends once every image is decoded: a later want finds it done.
   void Work() {
     std::unique_lock<std::mutex> lock(mLock);
     std::u16string key;
-    while (!mStopping) {
-      Entry* entry = NextWaiting(key);
-      if (entry == nullptr) break;
-      Decode(lock, key, *entry);
+    while (!mStopping && mOrder.Next(key)) {
+      Entry& entry = mEntries[key];
+      if (entry.mState == Entry::kWaiting) Decode(lock, key, entry);
     }
   }
 
@@ -160,9 +138,7 @@ class Preload {
   std::mutex mLock;
   std::condition_variable mDone;
   std::map<std::u16string, Entry> mEntries;
-  std::vector<std::u16string> mOrder;
-  std::deque<std::u16string> mWanted;
-  size_t mNext = 0;
+  SkinImageOrder mOrder;
   bool mRunning = false;
   bool mStopping = false;
   std::thread mWorker;
@@ -189,9 +165,9 @@ void StartSkinImagePreload() { ThePreload().Start(); }
 
 void StopSkinImagePreload() { ThePreload().Stop(); }
 
-_bool WantPreloadedSkinImage(StringPtr name, _bool soon) {
+_bool WantPreloadedSkinImage(StringPtr name, SkinImageTurn turn) {
   if (name.IsEmpty()) return _false;
-  return ThePreload().Want(Preload::Key(name.Str()), soon);
+  return ThePreload().Want(Preload::Key(name.Str()), turn);
 }
 
 _bool TakePreloadedSkinImage(StringPtr name, DecodedImage& image) {

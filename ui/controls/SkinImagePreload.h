@@ -1,13 +1,14 @@
 #pragma once
 
 // Decoding ahead: from start-up on, a worker thread decodes the program's
-// PNG resources, those the scripts have named first and in their order, so
+// PNG resources, those the scripts have named first (SkinImageOrder), so
 // that the windows mostly copy decoded images when they first draw instead
 // of decoding them one after the other. An image named twice is decoded
 // once.
 
 #include "engine/common/StringPtr.h"
 #include "ui/controls/SkinImage.h"
+#include "ui/controls/SkinImageOrder.h"
 
 namespace Orvex {
 
@@ -18,8 +19,8 @@ void StartSkinImagePreload();
 void StopSkinImagePreload();
 
 // True when the preload runs and knows the name, so that a later take finds
-// its image; `soon`: the image is decoded before those not asked for soon.
-_bool WantPreloadedSkinImage(StringPtr name, _bool soon);
+// its image; its turn says how early it is decoded (SkinImageOrder).
+_bool WantPreloadedSkinImage(StringPtr name, SkinImageTurn turn);
 
 // A copy of the decoded resource while the preload runs, decoding it here
 // when the worker has not reached it yet (and waiting when the worker is

@@ -12,6 +12,7 @@ namespace Orvex {
 
 FrameWindow::MessageHook FrameWindow::sMessageHook = nullptr;
 FrameWindow::ClickHandler FrameWindow::sClickHandler = nullptr;
+_long FrameWindow::sShownFirst = -1;
 
 namespace {
 
@@ -98,15 +99,19 @@ void FrameWindow::AddButton(const RECT& rect, _long kind, OrvexLauncherButton* o
   button.mKind = kind;
   button.mOwner = owner;
   button.mRect = rect;
-  button.mImageNormal = LoadSkinImage(normal);
-  button.mImageHover = LoadSkinImage(hover);
-  button.mImagePressed = LoadSkinImage(pressed);
+  button.mImageNormal = LoadPicture(normal);
+  button.mImageHover = LoadPicture(hover);
+  button.mImagePressed = LoadPicture(pressed);
   button.mCursor = cursor;
   mButtons.push_back(std::move(button));
 }
 
+SkinImage FrameWindow::LoadPicture(StringPtr image) const {
+  return LoadSkinImage(image, mId == sShownFirst ? SkinImageTurn::kFirst : SkinImageTurn::kSoon);
+}
+
 _bool FrameWindow::SetBackground(StringPtr image) {
-  SkinImage background = LoadSkinImage(image);
+  SkinImage background = LoadPicture(image);
   if (!background.Present()) return _false;
   mBackground = std::move(background);
   Repaint();

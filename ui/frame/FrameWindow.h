@@ -55,6 +55,9 @@ class FrameWindow {
   // Replaces the background (a name without resource changes nothing) and
   // repaints.
   _bool SetBackground(StringPtr image);
+  // A picture of this frame's (background, buttons, controls), decoded
+  // ahead in this frame's turn.
+  SkinImage LoadPicture(StringPtr image) const;
   // Moves the page window to the page rectangle (on screen when it is the
   // page popup of this frame).
   void PlacePage(HWND page) const;
@@ -101,6 +104,9 @@ class FrameWindow {
 
   static MessageHook sMessageHook;
   static ClickHandler sClickHandler;
+  // The frame that start-up shows before any other (-1: none known): its
+  // pictures are decoded ahead of the others'.
+  static _long sShownFirst;
 
   // The frame in slot id (0..6), or null.
   static FrameWindow* Find(_long id);

@@ -108,8 +108,8 @@ _bool ScriptWindows::AddProgressBar(_dword id, const ScriptRect& rect, const Scr
   bar.mColor = style.mColor;
   bar.mSize = _long(style.mSize);
   bar.mAlign = _long(style.mAlign);
-  bar.mFilledImage = LoadSkinImage(filled);
-  bar.mEmptyImage = LoadSkinImage(empty);
+  bar.mFilledImage = frame->LoadPicture(filled);
+  bar.mEmptyImage = frame->LoadPicture(empty);
   frame->ProgressBars().push_back(std::move(bar));
   return _true;
 }

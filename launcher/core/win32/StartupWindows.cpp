@@ -34,6 +34,8 @@ FrameWindow* CopyProgressFrame() {
   return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
 }
 
+void DecodeCopyWindowFirst() { FrameWindow::sShownFirst = kCopyFrame; }
+
 void ShowCopyProgress(const LauncherState& state) {
   FrameWindow* frame = CopyProgressFrame();
   if (frame == nullptr) return;

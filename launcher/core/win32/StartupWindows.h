@@ -11,6 +11,10 @@ class LauncherState;
 // Frame window 6 (copy progress) when the script made it, else null.
 FrameWindow* CopyProgressFrame();
 
+// Frame window 6, when the scripts make it, is the first window start-up
+// shows: its pictures are decoded ahead of every other.
+void DecodeCopyWindowFirst();
+
 // Shows frame window 6, when the script made it, at 0.95 in copy mode and
 // 0.99 in delete mode.
 void ShowCopyProgress(const LauncherState& state);

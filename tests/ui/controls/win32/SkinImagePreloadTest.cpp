@@ -77,7 +77,7 @@ TEST_F(SkinImagePreloadTest, LoadsGiveTheDecodedPixelsAsImagesOfTheirOwn) {
   DecodedImage none;
   EXPECT_FALSE(TakePreloadedSkinImage(u"missing.png", none));
   EXPECT_FALSE(TakePreloadedSkinImage(u"", none));
-  EXPECT_FALSE(WantPreloadedSkinImage(u"missing.png", _true));
+  EXPECT_FALSE(WantPreloadedSkinImage(u"missing.png", SkinImageTurn::kSoon));
   SkinImage missing = LoadSkinImage(u"missing.png");
   EXPECT_FALSE(missing.IsPending());
   EXPECT_FALSE(missing.Present());
