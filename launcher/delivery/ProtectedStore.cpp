@@ -15,10 +15,14 @@ String ProtectedStorePath(StringPtr profile, StringPtr installDirectory) {
   return String(profile) + u"\\AppData\\Local\\Microsoft\\Windows\\Temporary Internet Files\\Virtualized\\" + install;
 }
 
+_bool StartedFromProtectedStore(const ProtectedStoreMove& move) {
+  return move.mInstallDirectory != move.mStartupDirectory &&
+         move.mStartupDirectory == ProtectedStorePath(move.mProfile, move.mInstallDirectory);
+}
+
 _bool MoveFromProtectedStore(const ProtectedStoreMove& move) {
-  if (move.mInstallDirectory == move.mStartupDirectory) return _false;
+  if (!StartedFromProtectedStore(move)) return _false;
   const String store = ProtectedStorePath(move.mProfile, move.mInstallDirectory);
-  if (move.mStartupDirectory != store) return _false;
 
   PrintTrace(u"[MC] Moving the game's files out of %ls", store.Str());
   MakeDirectory(move.mInstallDirectory);

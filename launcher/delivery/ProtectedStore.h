@@ -29,6 +29,11 @@ struct ProtectedStoreMove {
   String mProgramPath;
 };
 
+// Whether the launcher was started from the store of the install directory
+// (and not from the install directory itself): only then is there anything
+// to move.
+_bool StartedFromProtectedStore(const ProtectedStoreMove& move);
+
 // When the launcher was started from the store of the install directory
 // (and not from the install directory itself): creates the install
 // directory and copies into it, replacing, "install.inf", "tavrine.lod",

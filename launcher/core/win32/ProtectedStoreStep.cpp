@@ -38,6 +38,9 @@ void MoveFromProtectedStoreWhileShowing(const LauncherState& state) {
   move.mAppName = state.mAppName;
   move.mFileName = state.mFileName;
   move.mProgramPath = ProgramPath();
+  // Started from anywhere else, as nearly always, there is nothing to move:
+  // no worker, and no wait for one.
+  if (!StartedFromProtectedStore(move)) return;
 
   // The pump sleeps between its turns; the worker ends the sleep as it
   // finishes, so the start goes on the moment the move is done.

@@ -68,6 +68,7 @@ TEST(ProtectedStoreTest, StartedFromTheStoreCopiesTheGameFilesAndTheProgram) {
   TestDirectory dir;
   StoreLayout layout(dir);
 
+  EXPECT_TRUE(StartedFromProtectedStore(layout.move));
   EXPECT_TRUE(MoveFromProtectedStore(layout.move));
 
   for (const char* name : {"install.inf", "tavrine.lod", "tavrine.oob", "MyGame.ooc", "MyGame.ood"}) {
@@ -89,6 +90,7 @@ TEST(ProtectedStoreTest, StartedElsewhereDoesNothing) {
     StoreLayout layout(dir);
     layout.move.mStartupDirectory =
         c.startup.empty() ? layout.move.mInstallDirectory : String(P(dir.Path("elsewhere")));
+    EXPECT_FALSE(StartedFromProtectedStore(layout.move));
     EXPECT_FALSE(MoveFromProtectedStore(layout.move));
     EXPECT_FALSE(dir.IsDirectory("install"));
   }
