@@ -22,11 +22,31 @@ if [ -x build/native-bench/orvex_bench ]; then
 fi
 # The display and the wine server, once, for the first benchmark under Wine.
 wine_up() {
-  declare -F orvex_wine_start >/dev/null && return 0
-  source build-aux/display.sh
-  source build-aux/wine-env.sh
-  trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
-  orvex_wine_start
+  if ! declare -F orvex_wine_start >/dev/null; then
+    source build-aux/display.sh
+    source build-aux/wine-env.sh
+    trap 'orvex_http_stop; orvex_wine_stop; orvex_display_stop' EXIT
+    orvex_wine_start
+  fi
+  wine_quiet
+}
+# Wine's server has been seen polling a loopback socket that an ended
+# program left in CLOSE-WAIT, using most of a core on its own: every figure
+# taken meanwhile is slower and noisier. Before each benchmark under Wine,
+# a server that used more than half a second of processor time in the last
+# second is started again.
+wine_quiet() {
+  local pid before after
+  pid=$(pgrep -o -f '/wineserver' || true)
+  [ -n "$pid" ] || return 0
+  before=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null) || return 0
+  sleep 1
+  after=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null) || return 0
+  if [ $(( (after - before) * 2 )) -gt "$(getconf CLK_TCK)" ]; then
+    echo "run-bench: Wine's server was busy on its own; starting it again"
+    orvex_wine_stop
+    orvex_wine_start
+  fi
 }
 if [ -f "$WIN_BUILD/orvex_bench.exe" ]; then
   wine_up
