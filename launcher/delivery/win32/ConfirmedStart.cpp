@@ -24,6 +24,7 @@ _bool StartConfirmed(StringPtr commandLine, _dword waitMilliseconds) {
   // Suspended until its event exists, so that it cannot report too early.
   if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT,
                         nullptr, nullptr, &startup, &created)) {
+    PrintTrace(u"[MC] Program not started, error %u", unsigned(::GetLastError()));
     return _false;
   }
   UniqueHandle process(created.hProcess);
