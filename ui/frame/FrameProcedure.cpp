@@ -2,6 +2,7 @@
 // button states and clicks, dragging by any point off the buttons, the
 // cursor over buttons and the page popup that follows the frame.
 
+#include "engine/platform/win32/InputChanges.h"
 #include "ui/frame/FrameWindow.h"
 
 namespace Orvex {
@@ -61,6 +62,7 @@ void Click(FrameWindow& frame, POINT point) {
 }  // namespace
 
 LRESULT CALLBACK FrameWindow::WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
+  InputChanges::Note(message);
   FrameWindow* frame = FindByWindow(window);
   if (frame == nullptr) return ::DefWindowProcW(window, message, first, second);
   const POINT point = CursorInWindow(window);

@@ -4,6 +4,7 @@
 
 #include <windowsx.h>
 
+#include "engine/platform/win32/InputChanges.h"
 #include "ui/controls/SkinImage.h"
 #include "ui/main/MainWindow.h"
 
@@ -58,6 +59,7 @@ void PaintLogo(HWND window, const SkinImage& logo) {
 }  // namespace
 
 LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
+  InputChanges::Note(message);
   MainWindow* self = static_cast<MainWindow*>(CurrentEngineWindow());
   if (self == nullptr) return ::DefWindowProcW(window, message, first, second);
   const bool custom = self->HasCustomTitleBar() && window == self->mHandle;

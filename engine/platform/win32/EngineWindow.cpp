@@ -2,6 +2,7 @@
 
 #include "engine/common/Kernel.h"
 #include "engine/common/MainThread.h"
+#include "engine/platform/win32/InputChanges.h"
 #include "engine/platform/win32/WideText.h"
 
 namespace Orvex {
@@ -63,6 +64,7 @@ void EngineWindow::Destroy() {
 }
 
 LRESULT CALLBACK EngineWindow::WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
+  InputChanges::Note(message);
   EngineWindow* record = CurrentEngineWindow();
   if (record == nullptr) return ::DefWindowProcW(window, message, first, second);
   if (message == WM_MOUSEACTIVATE) {

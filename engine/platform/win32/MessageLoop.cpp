@@ -1,6 +1,7 @@
 #include "engine/platform/win32/MessageLoop.h"
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/win32/InputChanges.h"
 #include "engine/platform/win32/PointerMessages.h"
 #include "engine/platform/win32/WebAccelerator.h"
 
@@ -8,10 +9,9 @@ namespace Orvex {
 
 namespace {
 
-// Asking which window is in the foreground is a round trip to the window
-// server on some systems (about 35 us under Wine, a good part of a game's
-// turn): a busy loop asks again only after this many milliseconds.
-const _dword kForegroundRefreshMilliseconds = 8;
+// A running loop asks which window is in the foreground when one of our
+// windows was activated or deactivated, and otherwise after this long.
+const _dword kForegroundRefreshMilliseconds = 100;
 
 _dword SleepFor(_bool minimised, _bool foreground, _bool busy) {
   if (minimised) return 200;
@@ -27,8 +27,8 @@ _dword MessageLoop::IdleSleep(HWND window, _bool busy) {
 
 _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
   _dword last = Clock::Tick();
-  _bool foreground = ::GetForegroundWindow() == window;
-  _dword foregroundAskedAt = last;
+  InputAnswerAge foregroundAge(kForegroundRefreshMilliseconds);
+  _bool foreground = _false;
   MSG message;
   for (;;) {
     if (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -45,10 +45,7 @@ _bool MessageLoop::Run(HWND window, IdleCallback idle, _bool busy) {
     if (idle != nullptr && !idle(now - last)) return _false;
     // 0 ms is no sleep at all: even a zero sleep gives the processor away
     // whenever another thread is ready, which slows the game down.
-    if (now - foregroundAskedAt >= kForegroundRefreshMilliseconds) {
-      foreground = ::GetForegroundWindow() == window;
-      foregroundAskedAt = now;
-    }
+    if (foregroundAge.Stale(now)) foreground = ::GetForegroundWindow() == window;
     const _dword sleep = SleepFor(::IsIconic(window) != FALSE, foreground, busy);
     if (sleep != 0) ::SleepEx(sleep, TRUE);
     last = now;

@@ -5,12 +5,7 @@
 namespace Orvex {
 
 GameFocus GameWindowSurface::Focus() const {
-  const _dword now = Clock::Tick();
-  if (!mFocusKnown || now - mFocusAskedAt >= kFocusRefreshMilliseconds) {
-    mFocus = AskFocus();
-    mFocusAskedAt = now;
-    mFocusKnown = _true;
-  }
+  if (mFocusAge.Stale(Clock::Tick())) mFocus = AskFocus();
   return mFocus;
 }
 

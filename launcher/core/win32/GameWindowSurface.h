@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "engine/platform/win32/InputChanges.h"
 #include "launcher/delivery/GameSurface.h"
 #include "ui/main/LoadingScreenPainter.h"
 
@@ -16,14 +17,13 @@ class GameWindowSurface : public GameSurface {
   static constexpr UINT_PTR kLoadingTimer = 1;
   static constexpr UINT kLoadingTimerMilliseconds = 100;
 
-  // The focus is a round trip to the window server on some systems (about
-  // 35 us under Wine): every turn of the game uses the answer of the last
-  // few milliseconds.
-  static constexpr _dword kFocusRefreshMilliseconds = 8;
+  // Every turn of the game uses the last answer about the focus until a
+  // window procedure notes a focus change, or this long at most.
+  static constexpr _dword kFocusRefreshMilliseconds = 100;
 
   void Attach(HWND window) {
     mWindow = window;
-    mFocusKnown = _false;
+    mFocusAge.Forget();
   }
 
   _handle Window() const override { return mWindow; }
@@ -42,8 +42,7 @@ class GameWindowSurface : public GameSurface {
   HWND mWindow = nullptr;
   LoadingScreenPainter mPainter;
   mutable GameFocus mFocus = GameFocus::kElsewhere;
-  mutable _dword mFocusAskedAt = 0;
-  mutable _bool mFocusKnown = _false;
+  mutable InputAnswerAge mFocusAge{kFocusRefreshMilliseconds};
 };
 
 }  // namespace Orvex

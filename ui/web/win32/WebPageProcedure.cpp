@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/common/Print.h"
+#include "engine/platform/win32/InputChanges.h"
 #include "engine/platform/win32/WideText.h"
 #include "ui/controls/GdiHandles.h"
 #include "ui/web/PageBridge.h"
@@ -28,6 +29,7 @@ _dword Low32(const void* pointer) { return static_cast<_dword>(reinterpret_cast<
 }  // namespace
 
 LRESULT CALLBACK WebPage::WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second) {
+  InputChanges::Note(message);
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(second);
     auto* page = static_cast<WebPage*>(create->lpCreateParams);

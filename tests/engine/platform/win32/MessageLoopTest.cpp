@@ -147,9 +147,10 @@ TEST_F(MessageLoopTest, SleepFollowsTheWindowState) {
   EXPECT_EQ(MessageLoop::IdleSleep(window, _true), 200u);
 }
 
-// The running loop asks for the foreground window only every few
-// milliseconds, but still notices soon that the window went to the
-// background, and sleeps 20 ms a round from then on.
+// The running loop keeps its answer about the foreground window between
+// rounds, but the window's deactivation makes it ask again at once: it
+// notices soon that the window went to the background, and sleeps 20 ms a
+// round from then on.
 struct BackgroundSwitch {
   HWND other = nullptr;
   size_t switchAfter = 0;  // rounds in the foreground
