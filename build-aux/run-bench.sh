@@ -71,7 +71,7 @@ if [ -f "$WIN_BUILD/orvex_game_frame_bench.exe" ] && [ -f "$WIN_BUILD/orvex_load
    [ -f "$WIN_BUILD/micro-client.exe" ]; then
   wine_up
   echo "== loader host (Wine)"
-  python3 bench/win32/loader_host_bench.py "$WIN_BUILD" 6 || fail=1
+  python3 bench/win32/loader_host_bench.py "$WIN_BUILD" 4 || fail=1
 fi
 # The typical run: process start to the game's first frame with the loader
 # on disk, resident memory in the game stage, CPU with the main window

@@ -26,7 +26,10 @@ sys.path.insert(0, HERE)
 from launcher_start_bench import start_site, windows_path, write_config  # noqa: E402
 
 APP = "orvexbench"
-TURNS = 5
+# Nine short turns of each rather than a few long ones: this machine's
+# speed changes by up to half from one moment to the next, and the median
+# of more pairs stands firmer against such a change during one of them.
+TURNS = 9
 
 
 def publish_loaders(build, files):
