@@ -152,9 +152,11 @@ TEST_F(MessageLoopTest, SleepFollowsTheWindowState) {
 // notices soon that the window went to the background, and sleeps 20 ms a
 // round from then on.
 struct BackgroundSwitch {
+  HWND window = nullptr;
   HWND other = nullptr;
   size_t switchAfter = 0;  // rounds in the foreground
   _dword afterSwitch = 0;  // milliseconds of rounds since the switch
+  bool disturbed = false;  // a window of another program took the foreground
   std::vector<_dword> elapsed;
 };
 BackgroundSwitch gSwitch;
@@ -162,7 +164,10 @@ BackgroundSwitch gSwitch;
 _bool SwitchingIdle(_dword elapsed) {
   gSwitch.elapsed.push_back(elapsed);
   if (gSwitch.elapsed.size() > gSwitch.switchAfter) gSwitch.afterSwitch += elapsed;
-  if (gSwitch.elapsed.size() == gSwitch.switchAfter) ::SetForegroundWindow(gSwitch.other);
+  if (gSwitch.elapsed.size() == gSwitch.switchAfter) {
+    if (::GetForegroundWindow() != gSwitch.window) gSwitch.disturbed = true;
+    ::SetForegroundWindow(gSwitch.other);
+  }
   return gSwitch.afterSwitch < 150 && gSwitch.elapsed.size() < 1000000;
 }
 
@@ -172,17 +177,24 @@ TEST_F(MessageLoopTest, TheRunningLoopNoticesTheBackgroundSoon) {
   UniqueWindow other(::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr,
                                        nullptr));
   ::ShowWindow(other.Get(), SW_SHOWNOACTIVATE);
-  // Focus changes still on their way (the other window showing, the windows
-  // of earlier tests going) are taken first: none may move the foreground
-  // away while the loop runs its foreground rounds.
-  DrainMessages();
-  ::SetForegroundWindow(window);
-  DrainMessages();
-  ASSERT_EQ(::GetForegroundWindow(), window);
-  gSwitch = BackgroundSwitch();
-  gSwitch.other = other.Get();
-  gSwitch.switchAfter = 200;
-  EXPECT_FALSE(MessageLoop::Run(window, &SwitchingIdle, _false));
+  // Test programs run side by side on one display: a window of another one
+  // may take the foreground while the loop runs. Such a run says nothing,
+  // and the scenario runs again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    // Focus changes still on their way (the other window showing, the
+    // windows of earlier tests going) are taken first.
+    DrainMessages();
+    ::SetForegroundWindow(window);
+    DrainMessages();
+    ASSERT_EQ(::GetForegroundWindow(), window);
+    gSwitch = BackgroundSwitch();
+    gSwitch.window = window;
+    gSwitch.other = other.Get();
+    gSwitch.switchAfter = 200;
+    EXPECT_FALSE(MessageLoop::Run(window, &SwitchingIdle, _false));
+    if (!gSwitch.disturbed && ::GetForegroundWindow() == other.Get()) break;
+  }
+  ASSERT_FALSE(gSwitch.disturbed);
   ASSERT_EQ(::GetForegroundWindow(), other.Get());
   ASSERT_GT(gSwitch.elapsed.size(), 204u);
   // In the foreground the rounds do not sleep: 200 rounds take far less than
