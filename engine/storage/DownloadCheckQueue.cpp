@@ -1,30 +1,35 @@
 #include "engine/storage/DownloadCheckQueue.h"
 
-#include <system_error>
+#include <exception>
 
 #include "engine/platform/Md5Batch.h"
 #include "engine/storage/DownloadCheck.h"
 
 namespace Orvex {
 
-DownloadCheckQueue::DownloadCheckQueue(DoneCallback done, void* owner, _dword maxBytes)
-    : mDone(done), mOwner(owner), mMaxBytes(maxBytes) {}
+DownloadCheckQueue::DownloadCheckQueue(DoneCallback done, void* owner, _dword maxBytes, _dword threads)
+    : mDone(done), mOwner(owner), mMaxBytes(maxBytes), mThreadCount(threads != 0 ? threads : 1) {}
 
 DownloadCheckQueue::~DownloadCheckQueue() { Drain(); }
 
 _bool DownloadCheckQueue::Post(DownloadCheck* check) {
   if (check == _null) return _false;
   {
-    std::lock_guard<std::mutex> hold(mLock);
+    std::unique_lock<std::mutex> hold(mLock);
+    // One check is always taken, however large; beyond the budget the
+    // caller waits until the checks running make room.
+    mRoom.wait(hold, [&] {
+      return mDraining || mBytes == 0 || (mBytes < mMaxBytes && check->Bytes() <= mMaxBytes - mBytes);
+    });
     if (mDraining) return _false;
-    // One check is always taken, however large.
-    if (mBytes != 0 && (mBytes >= mMaxBytes || check->Bytes() > mMaxBytes - mBytes)) return _false;
-    if (!mThread.joinable()) {
+    if (mThreads.empty()) {
+      // As many as start; none is a queue that cannot take anything.
       try {
-        mThread = std::thread(&DownloadCheckQueue::Run, this);
-      } catch (const std::system_error&) {
-        return _false;
+        mThreads.reserve(mThreadCount);
+        while (mThreads.size() < mThreadCount) mThreads.emplace_back(&DownloadCheckQueue::Run, this);
+      } catch (const std::exception&) {
       }
+      if (mThreads.empty()) return _false;
     }
     if (!mChecks.Enqueue(check)) return _false;
     mBytes += check->Bytes();
@@ -39,7 +44,10 @@ void DownloadCheckQueue::Drain() {
     mDraining = _true;
   }
   mSignal.notify_all();
-  if (mThread.joinable()) mThread.join();
+  mRoom.notify_all();
+  for (std::thread& thread : mThreads) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 void DownloadCheckQueue::Run() {
@@ -71,6 +79,7 @@ void DownloadCheckQueue::Run() {
         std::lock_guard<std::mutex> hold(mLock);
         mBytes -= check->Bytes() <= mBytes ? check->Bytes() : mBytes;
       }
+      mRoom.notify_all();
       mDone(check, mOwner);
     }
   }

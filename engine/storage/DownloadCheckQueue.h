@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "engine/common/Queue.h"
 #include "engine/common/Types.h"
@@ -11,32 +12,37 @@ namespace Orvex {
 
 class DownloadCheck;
 
-// Runs the checks of finished resources (MD5, decompression, store) on a
-// thread of its own, so that a downloader goes back to its source as soon
-// as it handed a resource over. At most kMaxBytes (or the budget given) of
-// collected bytes wait here: beyond that Post refuses and the caller runs the check itself, so a
-// slow disk slows the downloaders down instead of filling memory.
+// Runs the checks of finished resources (MD5, decompression, store) on
+// threads of their own, so that a downloader goes back to its source as
+// soon as it handed a resource over. Two threads by default: while one
+// stores its resources (one at a time, under the resource manager's lock)
+// the other computes the next digests. At most kMaxBytes (or the budget
+// given) of collected bytes wait here: beyond that Post waits for room, so
+// a slow disk slows the downloaders down instead of filling memory (and
+// their threads do not spend the processor on checks of their own).
 class DownloadCheckQueue {
  public:
   static constexpr _dword kMaxBytes = 16u << 20;
   // Checks taken from the queue at once: their digests are computed side
   // by side (one per MD5 lane), then each finishes in turn.
   static constexpr _dword kBatch = 8;
+  static constexpr _dword kThreads = 2;
   // Called on the queue's thread after a check ran; the callee owns it.
   using DoneCallback = void (*)(DownloadCheck* check, void* owner);
 
-  DownloadCheckQueue(DoneCallback done, void* owner, _dword maxBytes = kMaxBytes);
+  DownloadCheckQueue(DoneCallback done, void* owner, _dword maxBytes = kMaxBytes, _dword threads = kThreads);
   // Drains.
   ~DownloadCheckQueue();
   DownloadCheckQueue(const DownloadCheckQueue&) = delete;
   DownloadCheckQueue& operator=(const DownloadCheckQueue&) = delete;
 
-  // Queues a check (the thread starts with the first); false when the
-  // queue is full, draining, or has no thread: the check stays the
-  // caller's.
+  // Queues a check (the threads start with the first), first waiting for
+  // room when the queued bytes would pass the budget; false when the queue
+  // is draining (a wait ends with it) or has no thread: the check stays
+  // the caller's.
   _bool Post(DownloadCheck* check);
   // Runs every queued check, hands each to the callback and ends the
-  // thread; later posts are refused.
+  // threads; later posts are refused.
   void Drain();
 
  private:
@@ -45,12 +51,14 @@ class DownloadCheckQueue {
   DoneCallback mDone;
   void* mOwner;
   _dword mMaxBytes;
+  _dword mThreadCount;
   std::mutex mLock;  // guards everything below
-  std::condition_variable mSignal;
+  std::condition_variable mSignal;  // checks queued, or draining
+  std::condition_variable mRoom;    // bytes freed, or draining
   Queue<DownloadCheck*> mChecks;
   _dword mBytes = 0;
   _bool mDraining = _false;
-  std::thread mThread;
+  std::vector<std::thread> mThreads;
 };
 
 }  // namespace Orvex

@@ -36,8 +36,9 @@ void ResourceDownloader::Receive(const DownloadRequest& request, const void* dat
     }
   }
   // MD5, decompression and the write go without the lock, on the check
-  // queue's thread while it has room: this downloader goes back to its
-  // source at once and the others keep receiving meanwhile.
+  // queue's threads: this downloader goes back to its source at once (or
+  // once the queue has room) and the others keep receiving meanwhile.
+  // Only a queue that drains leaves the check to this thread.
   Array<DownloadCheck*> mine;
   for (_dword i = 0; i < checks.Count(); ++i) {
     if (mCheckQueue.Post(checks[i])) continue;
