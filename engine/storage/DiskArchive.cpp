@@ -3,10 +3,12 @@
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Path.h"
 #include "engine/common/Print.h"
+#include "engine/common/StringFormatter.h"
 #include "engine/platform/Directory.h"
 #include "engine/platform/File.h"
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/platform/ThreadId.h"
 #include "engine/platform/WholeFile.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/DeletionList.h"
@@ -103,13 +105,27 @@ IDataStream* DiskArchive::OpenStream(StringPtr name) {
   return new DiskStream(mLock, CombinePath(mName, name), static_cast<File&&>(file), kZeroDigest);
 }
 
+_bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword length, ResourceLock* moveLock) {
+  // A thread writes one file at a time: its number keeps the temporary
+  // files of writers side by side apart.
+  const String temporary = StringFormatter::Format(u"%ls.tmp%u", path.Str(), CurrentThreadId());
+  _bool moved = _false;
+  if (WriteWholeFile(temporary, data, length)) {
+    LockScope hold(moveLock);
+    moved = MoveFileTo(temporary, path);
+  }
+  if (!moved) RemoveFile(temporary);
+  return moved;
+}
+
 _bool DiskArchive::WriteItem(StringPtr name, const void* data, _dword length, const Digest&) {
   LockScope hold(mLock);
-  const String path = ItemFile(name);
-  const String temporary = path + u".tmp";
-  if (WriteWholeFile(temporary, data, length) && MoveFileTo(temporary, path)) return _true;
-  RemoveFile(temporary);
-  return _false;
+  return WriteItemFile(ItemFile(name), data, length, mLock);
+}
+
+String DiskArchive::WriteTarget(StringPtr name) {
+  LockScope hold(mLock);
+  return ItemFile(name);
 }
 
 _bool DiskArchive::GetItemInfo(StringPtr name, _dword& length, Digest& checksum) {

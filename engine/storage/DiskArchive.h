@@ -28,6 +28,8 @@ class DiskArchive : public DataArchive {
   // The file is written whole through a temporary file; the checksum is
   // not stored.
   _bool WriteItem(StringPtr name, const void* data, _dword length, const Digest& checksum) override;
+  // The item's file: a writer needs no lock (see WriteItemFile).
+  String WriteTarget(StringPtr name) override;
   _bool RemoveItem(StringPtr name) override;
   _bool GetItemInfo(StringPtr name, _dword& length, Digest& checksum) override;
   _bool HasItem(StringPtr name) override;
@@ -39,6 +41,13 @@ class DiskArchive : public DataArchive {
   // directory's, else the base's when not deleted; empty when neither exists).
   String ItemFile(StringPtr name) const;
   String ExistingItemFile(StringPtr name) const;
+
+  // Writes an item's file whole: into a temporary file of the writing
+  // thread (writers of the same file side by side never share one), then
+  // moved in place under the lock given, so that a reader finds the old
+  // bytes or the new ones, never a part, and never holds the file open
+  // while it is replaced (systems that refuse to replace an open file).
+  static _bool WriteItemFile(const String& path, const void* data, _dword length, ResourceLock* moveLock);
 
  private:
   String MappedName(StringPtr name) const;

@@ -37,6 +37,10 @@ class IDataArchive {
   virtual IDataStream* OpenStream(StringPtr name) = 0;
   // Adds or replaces an item.
   virtual _bool WriteItem(StringPtr name, const void* data, _dword length, const Digest& checksum) = 0;
+  // The file of the file system that holds the item, when a writer may
+  // write it without the archive's lock (whole, through a temporary file
+  // moved in place); empty when only WriteItem writes the archive's items.
+  virtual String WriteTarget(StringPtr) { return String(); }
   virtual _bool RemoveItem(StringPtr name) = 0;
   virtual _bool GetItemInfo(StringPtr name, _dword& length, Digest& checksum) = 0;
   virtual _bool HasItem(StringPtr name) = 0;

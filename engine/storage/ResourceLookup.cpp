@@ -22,6 +22,9 @@ struct ResourceManager::Request {
   _dword mLength = 0;
   Digest mChecksum = kZeroDigest;
   IDataStream* mStream = _null;
+  // A write whose archive keeps its items as files: the file, written by
+  // the caller once the lock is let go.
+  String mFile = String();
 };
 
 _bool ResourceManager::Apply(IDataArchive* archive, StringPtr name, Request& request) {
@@ -31,7 +34,8 @@ _bool ResourceManager::Apply(IDataArchive* archive, StringPtr name, Request& req
       return request.mStream != _null;
     case kWrite:
     case kWriteLoose:
-      return archive->WriteItem(name, request.mData, request.mLength, request.mChecksum);
+      request.mFile = archive->WriteTarget(name);
+      return !request.mFile.IsEmpty() || archive->WriteItem(name, request.mData, request.mLength, request.mChecksum);
     case kRemove:
       return archive->RemoveItem(name);
     case kHas:
@@ -108,10 +112,22 @@ IDataStream* ResourceManager::OpenResource(StringPtr name) {
   return request.mStream;
 }
 
+// The archive that takes a write is chosen under the lock; a file of a disk
+// archive is then written without it, so that writers of other resources
+// (the download checks) go on side by side, and moved in place whole under
+// the lock again: a reader finds the old bytes or the new ones.
+_bool ResourceManager::Write(_dword operation, StringPtr name, const void* data, _dword length,
+                             const Digest& checksum) {
+  Request request{operation, data, length, checksum};
+  {
+    LockScope hold(&mLock);
+    if (!Lookup(name, request)) return _false;
+  }
+  return request.mFile.IsEmpty() || DiskArchive::WriteItemFile(request.mFile, data, length, &mLock);
+}
+
 _bool ResourceManager::WriteResource(StringPtr name, const void* data, _dword length, const Digest& checksum) {
-  LockScope hold(&mLock);
-  Request request{kWrite, data, length, checksum};
-  return Lookup(name, request);
+  return Write(kWrite, name, data, length, checksum);
 }
 
 _bool ResourceManager::WriteResource(StringPtr name, const ByteBuffer& buffer, const Digest& checksum) {
@@ -120,9 +136,7 @@ _bool ResourceManager::WriteResource(StringPtr name, const ByteBuffer& buffer, c
 
 _bool ResourceManager::WriteLooseResource(StringPtr name, const void* data, _dword length,
                                           const Digest& checksum) {
-  LockScope hold(&mLock);
-  Request request{kWriteLoose, data, length, checksum};
-  return Lookup(name, request);
+  return Write(kWriteLoose, name, data, length, checksum);
 }
 
 _bool ResourceManager::WriteLooseResource(StringPtr name, const ByteBuffer& buffer, const Digest& checksum) {

@@ -110,6 +110,7 @@ class ResourceManager : public IResourceManager {
   IDataArchive* Mount(IDataArchive* archive, _bool opened);
   // ResourceLookup.cpp
   _bool Lookup(StringPtr name, Request& request);
+  _bool Write(_dword operation, StringPtr name, const void* data, _dword length, const Digest& checksum);
   _bool Dispatch(IDataArchive* archive, const String& name, Request& request);
   _bool Apply(IDataArchive* archive, StringPtr name, Request& request);
   // ResourceLoading.cpp

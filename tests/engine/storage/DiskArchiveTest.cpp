@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/TestDirectory.h"
@@ -44,7 +46,12 @@ TEST(DiskArchive, ItemsAreFiles) {
   EXPECT_EQ("alpha", dir.Get("new/dir/sub/a.txt"));
   EXPECT_TRUE(WriteText(archive, u"sub/a.txt", "beta"));
   EXPECT_EQ("beta", dir.Get("new/dir/sub/a.txt"));
-  EXPECT_FALSE(dir.IsFile("new/dir/sub/a.txt.tmp"));
+  // The temporary file went with the move.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Native("new/dir/sub"))) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, files);
   {
     HeldStream stream(archive.OpenStream(u"sub\\x\\..\\a.txt"));
     ASSERT_TRUE(stream);

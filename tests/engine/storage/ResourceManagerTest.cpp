@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,4 +431,47 @@ TEST(ResourceManager, StreamsShareTheManagersLock) {
   two.join();
   EXPECT_EQ(0, wrongA);
   EXPECT_EQ(0, wrongB);
+}
+
+// Files of a disk archive are written without the manager's lock, side by
+// side: two writers of the same resource, and a reader meanwhile, see only
+// whole contents, and no temporary file stays behind.
+TEST(ResourceManager, DiskWritersSideBySideLeaveWholeFiles) {
+  TestDirectory dir;
+  Manager manager;
+  ASSERT_NE(nullptr, manager->CreateDiskArchive(u"", P(dir.Path("out"))));
+  const std::string contents[] = {std::string(300000, 'x'), std::string(200000, 'y')};
+  ASSERT_TRUE(manager->WriteResource(u"sub\\same.bin", contents[0].data(), _dword(contents[0].size()), kZeroDigest));
+  int failed = 0;
+  auto writer = [&](const std::string& bytes, const std::u16string& own) {
+    for (int round = 0; round < 40; ++round) {
+      if (!manager->WriteResource(u"sub\\same.bin", bytes.data(), _dword(bytes.size()), kZeroDigest)) ++failed;
+      if (!manager->WriteResource(own.c_str(), bytes.data(), _dword(bytes.size()), kZeroDigest)) ++failed;
+    }
+  };
+  int torn = 0;
+  auto reader = [&] {
+    for (int round = 0; round < 80; ++round) {
+      const std::string seen = Load(manager.m, u"sub\\same.bin");
+      if (seen != contents[0] && seen != contents[1]) ++torn;
+    }
+  };
+  std::thread x(writer, contents[0], u"sub\\x.bin");
+  std::thread y(writer, contents[1], u"sub\\y.bin");
+  std::thread r(reader);
+  x.join();
+  y.join();
+  r.join();
+  EXPECT_EQ(0, failed);
+  EXPECT_EQ(0, torn);
+  EXPECT_EQ(contents[0], dir.Get("out/sub/x.bin"));
+  EXPECT_EQ(contents[1], dir.Get("out/sub/y.bin"));
+  const std::string last = dir.Get("out/sub/same.bin");
+  EXPECT_TRUE(last == contents[0] || last == contents[1]);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Native("out/sub"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"same.bin", "x.bin", "y.bin"}), names);
 }
