@@ -28,6 +28,7 @@
 #include "engine/platform/Md5.h"
 #include "engine/platform/ProgressCell.h"
 #include "engine/platform/WebDownload.h"
+#include "engine/storage/DownloadTask.h"
 #include "engine/storage/ResourceDownloader.h"
 #include "engine/storage/ResourceManager.h"
 #include "engine/storage/ResourceManifest.h"
@@ -139,10 +140,15 @@ bool FetchAll(const std::u16string& source, bool web) {
   downloader->Start();
   IDownloadTask* task = downloader->GetFullTask();
   task->Resume();
-  while (ok && task->GetProgress() != 1.0f) {
+  // The end is when every resource is stored. The task's progress is
+  // computed again only every 100 ms, which would add up to that much to
+  // the time measured: the wait asks the resources themselves.
+  DownloadTask* full = static_cast<DownloadTask*>(task);
+  while (ok && !full->AllDone()) {
     if (task->GetFailedCount() != 0) ok = false;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  if (task->GetFailedCount() != 0 || task->GetProgress() != 1.0f) ok = false;
   downloader->Destroy();
   manager->Destroy();
   return ok;
