@@ -22,6 +22,7 @@ inline std::wstring BuildPath(const char* unixPath) {
 
 struct ProcessResult {
   bool started = false;
+  DWORD startError = 0;  // the system's error when it did not start
   DWORD exitCode = 0xFFFFFFFF;
   std::string output;                    // standard output (RunCollectingOutput)
   std::vector<std::wstring> debugTexts;  // one entry per debugger output call (RunUnderDebugger)
@@ -162,8 +163,14 @@ inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
-                                    nullptr, nullptr, &startup, &process) != FALSE;
+  // Under a loaded Wine a start now and then fails at once; a second try
+  // tells that apart from a program that cannot start.
+  for (int attempt = 0; attempt < 3 && !result.started; ++attempt) {
+    if (attempt != 0) ::Sleep(200);
+    result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
+                                      nullptr, nullptr, &startup, &process) != FALSE;
+    result.startError = result.started ? 0 : ::GetLastError();
+  }
   if (!result.started) return result;
   WindowCloser closer(process.dwProcessId);
   result.exitCode = DebugUntilExit(process, 60000, [&result](std::wstring text) {

@@ -112,7 +112,7 @@ TEST(StartupScriptsProgram, ConfigScriptThatAbortsEndsTheProgramWithOneAfterPrin
   ScriptDirectory directory;
   directory.Write(L"config.lua", "print('config ran', 1 + 1)\n_launcher:abort()\nprint('after abort')\n");
   const ProcessResult run = RunUnderDebugger(Program("micro-client.exe"));
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   EXPECT_EQ(1u, run.exitCode);
   EXPECT_TRUE(Contains(run, L"[KL] Lua ScriptManager Created"));
   const auto printed = std::find(run.debugTexts.begin(), run.debugTexts.end(), L"config ran, 2");
@@ -139,7 +139,7 @@ TEST(StartupScriptsProgram, ScriptErrorIsLoggedWithFileAndLineAndStartupGoesOn) 
   directory.Write(L"config.lua", "_launcher.title = 'x'\nthis is not lua\n");
   directory.Write(L"launcher.lua", "print('launcher ran', _launcher.title)\n_launcher:abort()\n");
   const ProcessResult run = RunUnderDebugger(Program("micro-client-noscript.exe"));
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   EXPECT_TRUE(Contains(run, L"[LS] config.lua:2:"));
   // The broken chunk did not run at all; launcher.lua still did.
   EXPECT_TRUE(Contains(run, L"launcher ran, "));
@@ -160,7 +160,7 @@ TEST(StartupScriptsProgram, EmbeddedLauncherScriptWinsOverAFileOfThatName) {
   directory.Write(L"config.lua", "print('file config')\n");
   directory.Write(L"launcher.lua", "print('file launcher')\n");
   const ProcessResult run = RunUnderDebugger(Program("micro-client-scripttest.exe"));
-  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.started) << "error " << run.startError;
   // The test copy carries no config.lua: the file runs.
   EXPECT_TRUE(Contains(run, L"file config"));
   // Its launcher.lua is stored compressed: it was expanded and run instead of the file.

@@ -291,7 +291,14 @@ TEST_F(SelfUpgradeProgram, ANewerBuildReplacesTheRunningOneAndInstallsItself) {
 
   // The running build's copy in the data directory and its shortcut.
   const fs::path copy = dataDirectory / (appName + L".exe");
-  EXPECT_TRUE(WaitFor([&] { return Bytes(copy) == newBytes && fs::exists(Shortcut()); }, 30)) << logs;
+  // The shortcut may name another program a moment first: the end counts.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return Bytes(copy) == newBytes && fs::exists(Shortcut()) &&
+               Lower(LinkTarget(Shortcut())) == Lower(copy.wstring());
+      },
+      30))
+      << logs;
   EXPECT_EQ(Lower(LinkTarget(Shortcut())), Lower(copy.wstring()));
 }
 
