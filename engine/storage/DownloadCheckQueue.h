@@ -15,11 +15,11 @@ class DownloadCheck;
 // Runs the checks of finished resources (MD5, decompression, store) on
 // threads of their own, so that a downloader goes back to its source as
 // soon as it handed a resource over. Two threads by default: while one
-// stores its resources (one at a time, under the resource manager's lock)
-// the other computes the next digests. At most kMaxBytes (or the budget
-// given) of collected bytes wait here: beyond that Post waits for room, so
-// a slow disk slows the downloaders down instead of filling memory (and
-// their threads do not spend the processor on checks of their own).
+// stores its resources the other computes the next digests. At most
+// kMaxBytes (or the budget given) of collected bytes wait here: beyond that
+// Post waits for room, so a slow disk slows the downloaders down instead of
+// filling memory (and their threads do not spend the processor on checks
+// of their own).
 class DownloadCheckQueue {
  public:
   static constexpr _dword kMaxBytes = 16u << 20;
