@@ -115,7 +115,8 @@ TEST(HashArchiveCrash, KilledWritersLoseNothing) {
     Testing::TestChild writer;
     const size_t journalBefore = dir.Get("journal").size();
     ASSERT_TRUE(writer.Start("DISABLED_HashArchiveCrashChild.WritesUntilKilled", kDirVariable,
-                             dir.Root().string()));
+                             dir.Root().string()))
+        << "round " << round << ", error " << writer.StartError();
     // Once the writer is under way (its start takes long under Wine), it
     // is stopped at a random moment.
     for (int waited = 0; waited < 20000 && dir.Get("journal").size() == journalBefore; waited += 5) {

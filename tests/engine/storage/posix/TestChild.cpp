@@ -1,5 +1,6 @@
 #include "engine/storage/TestChild.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +13,7 @@ bool TestChild::Start(const std::string& testFilter, const std::string& variable
   Kill();
   const std::string filter = "--gtest_filter=" + testFilter;
   const pid_t pid = ::fork();
+  mStartError = pid < 0 ? unsigned(errno) : 0;
   if (pid < 0) return false;
   if (pid == 0) {
     // The child's own test report would mix into the parent's.

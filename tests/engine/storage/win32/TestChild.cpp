@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/platform/win32/ProcessStart.h"
+
 namespace Orvex::Testing {
 
 namespace {
@@ -22,11 +24,11 @@ bool TestChild::Start(const std::string& testFilter, const std::string& variable
   // The child inherits the variable; the parent's own value comes back after.
   const std::wstring name = Wide(variable);
   ::SetEnvironmentVariableW(name.c_str(), Wide(value).c_str());
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
+  ProcessStart start;
+  start.flags = CREATE_NO_WINDOW;
   PROCESS_INFORMATION process = {};
-  const BOOL started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
+  const bool started = start.Run(commandLine, process);
+  mStartError = start.error;
   ::SetEnvironmentVariableW(name.c_str(), nullptr);
   if (!started) return false;
   ::CloseHandle(process.hThread);

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/win32/ProcessStart.h"
+
 namespace Orvex::Testing {
 
 // A path of the build tree (a Unix path) as Wine's Z: drive shows it.
@@ -75,15 +77,16 @@ inline ProcessResult RunCollectingOutput(std::wstring commandLine) {
   HANDLE writeEnd = nullptr;
   if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
   ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = writeEnd;
-  startup.hStdError = writeEnd;
-  startup.hStdInput = nullptr;
+  ProcessStart start;
+  start.inheritHandles = true;
+  start.flags = CREATE_NO_WINDOW;
+  start.startup.dwFlags = STARTF_USESTDHANDLES;
+  start.startup.hStdOutput = writeEnd;
+  start.startup.hStdError = writeEnd;
+  start.startup.hStdInput = nullptr;
   PROCESS_INFORMATION process = {};
-  result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                    nullptr, nullptr, &startup, &process) != FALSE;
+  result.started = start.Run(commandLine, process);
+  result.startError = start.error;
   ::CloseHandle(writeEnd);
   if (result.started) {
     WindowCloser closer(process.dwProcessId);
@@ -160,17 +163,11 @@ inline DWORD DebugUntilExit(const PROCESS_INFORMATION& process, DWORD eventMilli
 // Runs the program as the only debuggee of this thread until it exits.
 inline ProcessResult RunUnderDebugger(std::wstring commandLine) {
   ProcessResult result;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
+  ProcessStart start;
+  start.flags = DEBUG_ONLY_THIS_PROCESS;
   PROCESS_INFORMATION process = {};
-  // Under a loaded Wine a start now and then fails at once; a second try
-  // tells that apart from a program that cannot start.
-  for (int attempt = 0; attempt < 3 && !result.started; ++attempt) {
-    if (attempt != 0) ::Sleep(200);
-    result.started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS,
-                                      nullptr, nullptr, &startup, &process) != FALSE;
-    result.startError = result.started ? 0 : ::GetLastError();
-  }
+  result.started = start.Run(commandLine, process);
+  result.startError = start.error;
   if (!result.started) return result;
   WindowCloser closer(process.dwProcessId);
   result.exitCode = DebugUntilExit(process, 60000, [&result](std::wstring text) {

@@ -143,11 +143,10 @@ class LauncherRun {
   // Starts the process and tells the waiting constructor; false when it
   // could not start (the run has then ended).
   bool Begin(std::wstring& commandLine, const std::wstring& folder, DWORD flags, PROCESS_INFORMATION& process) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    process = PROCESS_INFORMATION{};
-    const bool started = ::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, flags, nullptr,
-                                          folder.c_str(), &startup, &process) != FALSE;
+    ProcessStart start;
+    start.flags = flags;
+    start.folder = folder.c_str();
+    const bool started = start.Run(commandLine, process);
     {
       std::lock_guard<std::mutex> lock(mLock);
       mStarted = started;

@@ -37,7 +37,7 @@ DWORD SystemChecksum(const std::wstring& path) {
   using MapFileAndCheckSum = DWORD(WINAPI*)(PCWSTR, PDWORD, PDWORD);
   HMODULE library = ::LoadLibraryW(L"imagehlp.dll");
   if (library == nullptr) return 0;
-  auto compute = reinterpret_cast<MapFileAndCheckSum>(::GetProcAddress(library, "MapFileAndCheckSumW"));
+  auto compute = reinterpret_cast<MapFileAndCheckSum>(reinterpret_cast<void*>(::GetProcAddress(library, "MapFileAndCheckSumW")));
   DWORD stored = 0;
   DWORD computed = 0;
   if (compute == nullptr || compute(path.c_str(), &stored, &computed) != 0) computed = 0;

@@ -72,13 +72,8 @@ bool Contains(const ProcessResult& run, const std::wstring& text) {
 class ShownWindows {
  public:
   static int WhileRunning(std::wstring commandLine, DWORD limitMs) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &process)) {
-      return -1;
-    }
+    if (!ProcessStart().Run(commandLine, process)) return -1;
     Watch watch = {process.dwProcessId, 0};
     const DWORD start = ::GetTickCount();
     while (::GetTickCount() - start < limitMs && watch.shown == 0) {

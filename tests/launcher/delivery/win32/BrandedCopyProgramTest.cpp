@@ -15,6 +15,7 @@
 #include <string>
 #include <tuple>
 
+#include "engine/platform/win32/ProcessStart.h"
 #include "launcher/delivery/win32/GameDeliveryRun.h"
 #include "tools/mctool/pe/ProgramBranding.h"
 #include "tools/mctool/pe/ProgramImage.h"
@@ -56,13 +57,10 @@ void WriteSolidBitmap(const std::filesystem::path& file, int width, int height, 
 
 // Runs a console program to its end; its exit code, or -1.
 long RunToEnd(std::wstring commandLine) {
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
+  ProcessStart start;
+  start.flags = CREATE_NO_WINDOW;
   PROCESS_INFORMATION process = {};
-  if (!::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process)) {
-    return -1;
-  }
+  if (!start.Run(commandLine, process)) return -1;
   DWORD code = DWORD(-1);
   if (::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) ::GetExitCodeProcess(process.hProcess, &code);
   ::CloseHandle(process.hThread);

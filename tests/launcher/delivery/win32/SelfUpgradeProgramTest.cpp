@@ -373,7 +373,9 @@ TEST_F(SelfUpgradeProgram, ANewBuildThatEndsAtOnceIsRolledBack) {
           << run.Tail() << Logs();
       EXPECT_FALSE(fs::exists(program.wstring() + L".old"));
       // The old build itself goes on after a failed copy mode.
-      if (std::string(when) == "/copy") EXPECT_FALSE(run.WaitForExit(0));
+      if (std::string(when) == "/copy") {
+        EXPECT_FALSE(run.WaitForExit(0));
+      }
     }
     KillBelow({folder, dataDirectory});
     ASSERT_TRUE(WaitFor([&] { return ChainIdle(); }, 30));

@@ -144,7 +144,9 @@ TEST_P(HallProgram, FetchesChecksAndStartsTheHallProgram) {
     ::Sleep(1000);
     EXPECT_FALSE(std::filesystem::exists(journal)) << run.Tail();
     // A refused download does not stay behind to be started by anyone.
-    if (!c.writeBlocked) EXPECT_FALSE(std::filesystem::exists(hall));
+    if (!c.writeBlocked) {
+      EXPECT_FALSE(std::filesystem::exists(hall));
+    }
     return;
   }
   // Started by its full path in the data directory, with the arguments.

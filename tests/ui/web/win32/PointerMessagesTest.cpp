@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/common/LogCapture.h"
+#include "engine/platform/win32/ProcessStart.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "ui/frame/win32/FrameWindowTestSupport.h"
 #include "ui/web/win32/WebPage.h"
@@ -47,9 +48,9 @@ TEST_F(PointerMessagesTest, OnlyTheOwnThreadIsHeard) {
   // Another process: its pointer means nothing here.
   std::wstring command = BuildPath(ORVEX_BINARY_DIR "/orvex_message_sender.exe") + L" " +
                          std::to_wstring(reinterpret_cast<INT_PTR>(mPage->Handle())) + L" 1225";
-  STARTUPINFOW startup = {sizeof(startup)};
   PROCESS_INFORMATION process = {};
-  ASSERT_TRUE(::CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+  ProcessStart start;
+  ASSERT_TRUE(start.Run(command, process)) << "error " << start.error;
   while (::WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) Pump(10);
   DWORD exitCode = 1;
   ::GetExitCodeProcess(process.hProcess, &exitCode);
