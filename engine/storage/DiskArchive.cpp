@@ -119,8 +119,7 @@ _bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword le
 }
 
 _bool DiskArchive::WriteItem(StringPtr name, const void* data, _dword length, const Digest&) {
-  LockScope hold(mLock);
-  return WriteItemFile(ItemFile(name), data, length, mLock);
+  return WriteItemFile(WriteTarget(name), data, length, mLock);
 }
 
 String DiskArchive::WriteTarget(StringPtr name) {

@@ -212,8 +212,12 @@ TEST(File, ReadAtPositions) {
     _dword done = 99;
     const _bool ok = file.ReadAt(c.at, buffer, c.n, c.counted ? &done : nullptr);
     EXPECT_EQ(c.ok, bool(ok)) << c.at << "+" << c.n;
-    if (c.counted) EXPECT_EQ(c.bytes.size(), done) << c.at;
-    if (c.ok) EXPECT_EQ(c.bytes, std::string(buffer, c.bytes.size())) << c.at;
+    if (c.counted) {
+      EXPECT_EQ(c.bytes.size(), done) << c.at;
+    }
+    if (c.ok) {
+      EXPECT_EQ(c.bytes, std::string(buffer, c.bytes.size())) << c.at;
+    }
   }
   // A seek puts the position back under the caller's control.
   ASSERT_TRUE(file.Seek(3));

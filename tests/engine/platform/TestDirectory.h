@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace Orvex::Testing {
 
@@ -52,6 +54,15 @@ class TestDirectory {
   std::string Get(const std::string& relative) const {
     std::ifstream in(Native(relative), std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  // The names in a directory, sorted.
+  std::vector<std::string> Names(const std::string& relative) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Native(relative))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   bool IsFile(const std::string& relative) const { return std::filesystem::is_regular_file(Native(relative)); }
   bool IsDirectory(const std::string& relative) const { return std::filesystem::is_directory(Native(relative)); }

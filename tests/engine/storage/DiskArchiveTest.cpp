@@ -47,11 +47,7 @@ TEST(DiskArchive, ItemsAreFiles) {
   EXPECT_TRUE(WriteText(archive, u"sub/a.txt", "beta"));
   EXPECT_EQ("beta", dir.Get("new/dir/sub/a.txt"));
   // The temporary file went with the move.
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Native("new/dir/sub"))) {
-    files.push_back(entry.path().filename().string());
-  }
-  EXPECT_EQ(std::vector<std::string>{"a.txt"}, files);
+  EXPECT_EQ(std::vector<std::string>{"a.txt"}, dir.Names("new/dir/sub"));
   {
     HeldStream stream(archive.OpenStream(u"sub\\x\\..\\a.txt"));
     ASSERT_TRUE(stream);

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -442,7 +441,7 @@ TEST(ResourceManager, DiskWritersSideBySideLeaveWholeFiles) {
   ASSERT_NE(nullptr, manager->CreateDiskArchive(u"", P(dir.Path("out"))));
   const std::string contents[] = {std::string(300000, 'x'), std::string(200000, 'y')};
   ASSERT_TRUE(manager->WriteResource(u"sub\\same.bin", contents[0].data(), _dword(contents[0].size()), kZeroDigest));
-  int failed = 0;
+  std::atomic<int> failed{0};  // both writers count here
   auto writer = [&](const std::string& bytes, const std::u16string& own) {
     for (int round = 0; round < 40; ++round) {
       if (!manager->WriteResource(u"sub\\same.bin", bytes.data(), _dword(bytes.size()), kZeroDigest)) ++failed;
@@ -462,16 +461,11 @@ TEST(ResourceManager, DiskWritersSideBySideLeaveWholeFiles) {
   x.join();
   y.join();
   r.join();
-  EXPECT_EQ(0, failed);
+  EXPECT_EQ(0, failed.load());
   EXPECT_EQ(0, torn);
   EXPECT_EQ(contents[0], dir.Get("out/sub/x.bin"));
   EXPECT_EQ(contents[1], dir.Get("out/sub/y.bin"));
   const std::string last = dir.Get("out/sub/same.bin");
   EXPECT_TRUE(last == contents[0] || last == contents[1]);
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Native("out/sub"))) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"same.bin", "x.bin", "y.bin"}), names);
+  EXPECT_EQ((std::vector<std::string>{"same.bin", "x.bin", "y.bin"}), dir.Names("out/sub"));
 }

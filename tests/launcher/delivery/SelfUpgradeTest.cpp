@@ -203,7 +203,9 @@ TEST_F(SelfUpgradeTest, RefusedUpgradesLeaveNothingAndStartNothing) {
     run.mStartAnswers = {c.starts};
     EXPECT_FALSE(CheckForUpgrade(settings, run));
     EXPECT_EQ(run.Called("download"), c.downloads);
-    if (c.downloads) EXPECT_FALSE(dir.IsFile(run.Relative(Wide(run.mDownloaded))));
+    if (c.downloads) {
+      EXPECT_FALSE(dir.IsFile(run.Relative(Wide(run.mDownloaded))));
+    }
     EXPECT_EQ(run.mStarts.size(), c.what == std::string("exits at once") ? 1u : 0u);
     EXPECT_EQ(run.Called("trust"), !c.userCloses && c.bytes == &newBuild && c.text == published);
     ASSERT_FALSE(run.mProgress.empty());
