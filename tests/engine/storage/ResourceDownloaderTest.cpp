@@ -40,7 +40,7 @@ TEST(ResourceDownloaderTest, BigPackageArrivesByteExactThroughOneTwoAndFourDownl
     world.DestroyDownloader();
     // Each byte once, give or take the requests' headers.
     const long long sent = Testing::ReadServerLog(id).bytes;
-    EXPECT_LT(sent, (long long)(package.mSize * 103 / 100));
+    EXPECT_LT(sent, (long long)package.mSize * 103 / 100);
   }
 }
 
@@ -113,7 +113,7 @@ TEST(ResourceDownloaderTest, RestartOnTheSameFolderFetchesLittleTwice) {
     EXPECT_EQ(full->GetFailedCount(), 0u);
   }
   EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
-  EXPECT_LE(Testing::ReadServerLog(id).bytes, (long long)(package.mSize * 110 / 100));
+  EXPECT_LE(Testing::ReadServerLog(id).bytes, (long long)package.mSize * 110 / 100);
 }
 
 TEST(ResourceDownloaderTest, FlippedByteFailsTheChecksumAndIsFetchedAgain) {

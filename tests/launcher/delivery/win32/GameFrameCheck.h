@@ -24,7 +24,7 @@ inline HWND FindGameWindow(HWND main) {
   } search;
   ::EnumChildWindows(
       main,
-      [](HWND child, LPARAM data) -> BOOL {
+      [](HWND child, LPARAM data) CALLBACK -> BOOL {
         wchar_t kind[64] = {};
         ::GetClassNameW(child, kind, 64);
         if (std::wstring(kind) != kGameWindowClass) return TRUE;

@@ -99,7 +99,7 @@ bool HasVisibleWindow(DWORD processId) {
     bool found;
   } search{processId, false};
   ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
+      [](HWND window, LPARAM data) CALLBACK -> BOOL {
         Search& s = *reinterpret_cast<Search*>(data);
         DWORD owner = 0;
         ::GetWindowThreadProcessId(window, &owner);
