@@ -5,47 +5,36 @@ SHELL := /bin/bash
 ROOT := $(CURDIR)
 BUILD := $(ROOT)/build
 WIN := $(BUILD)/win
-WIN64 := $(BUILD)/win64
 NATIVE := $(BUILD)/native
 NATIVE_BENCH := $(BUILD)/native-bench
 JOBS := $(shell nproc)
 CMAKE_GEN := -G Ninja
 
-# The Windows architecture the tests run in: i686 (the shipped program, under
-# wine32) where the kernel runs 32-bit programs, else x86_64 (under wine64).
-# `make test WIN_ARCH=x86_64` takes the 64-bit path on any machine. The
-# shipped program is the i686 build either way.
-WIN_ARCH ?= $(shell bash build-aux/i386-support.sh arch)
-ifeq ($(WIN_ARCH),x86_64)
-WIN_TEST := $(WIN64)
-# Only the shipped programs of the 32-bit build: its tests run as x86_64.
-WIN_TARGETS := --target micro-client mctool
-else ifeq ($(WIN_ARCH),i686)
-WIN_TEST := $(WIN)
-WIN_TARGETS :=
-else
-$(error WIN_ARCH must be i686 or x86_64, not '$(WIN_ARCH)')
+# The Wine that runs the i686 programs (the shipped program and its tests):
+# wine32 where the kernel runs 32-bit programs, else wow64 (Debian 13's Wine
+# in a root of its own under build/, which runs them inside its 64-bit
+# process). `make test WINE_MODE=wow64` takes that path on any machine.
+ifeq ($(origin WINE_MODE),undefined)
+WINE_MODE := $(or $(ORVEX_WINE_MODE),$(shell bash build-aux/i386-support.sh mode))
 endif
-export ORVEX_WIN_ARCH := $(WIN_ARCH)
-export ORVEX_WIN_BUILD := $(WIN_TEST)
+ifeq ($(filter $(WINE_MODE),wine32 wow64),)
+$(error WINE_MODE must be wine32 or wow64, not '$(WINE_MODE)')
+endif
+export ORVEX_WINE_MODE := $(WINE_MODE)
 
-.PHONY: all build test run bench deps win win64 native native-bench clean fuzz
+.PHONY: all build test run bench deps win native native-bench clean fuzz
 
 all: build
 
 deps:
-	@bash build-aux/install-packages.sh $(WIN_ARCH)
+	@bash build-aux/install-packages.sh $(WINE_MODE)
 	@bash build-aux/i386-support.sh ensure
 	@bash build-aux/cross-deps.sh i686
-	@if [ "$(WIN_ARCH)" = x86_64 ]; then bash build-aux/cross-deps.sh x86_64; fi
+	@if [ "$(WINE_MODE)" = wow64 ]; then bash build-aux/wow64-root.sh ensure; fi
 
 $(WIN)/build.ninja:
 	@$(MAKE) --no-print-directory deps
 	cmake -S . -B $(WIN) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/toolchain-i686-mingw.cmake
-
-$(WIN64)/build.ninja:
-	@$(MAKE) --no-print-directory deps
-	cmake -S . -B $(WIN64) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=$(ROOT)/cmake/toolchain-x86_64-mingw.cmake
 
 $(NATIVE)/build.ninja:
 	@$(MAKE) --no-print-directory deps
@@ -56,15 +45,10 @@ $(NATIVE_BENCH)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(NATIVE_BENCH) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DORVEX_SANITIZE=OFF
 
 win: deps $(WIN)/build.ninja
-	cmake --build $(WIN) -j $(JOBS) $(WIN_TARGETS)
+	cmake --build $(WIN) -j $(JOBS)
 	@cp -f $(WIN)/micro-client.exe $(BUILD)/micro-client.exe
 	@cp -f $(WIN)/micro-client.exe.debug $(BUILD)/micro-client.exe.debug
 	@if [ -f $(WIN)/mctool.exe ]; then cp -f $(WIN)/mctool.exe $(BUILD)/mctool.exe; fi
-	@if [ "$(WIN_ARCH)" = x86_64 ]; then $(MAKE) --no-print-directory win64; fi
-
-# The x86_64 test configuration: every Windows test program, run under wine64.
-win64: deps $(WIN64)/build.ninja
-	cmake --build $(WIN64) -j $(JOBS)
 
 native: deps $(NATIVE)/build.ninja
 	cmake --build $(NATIVE) -j $(JOBS)
@@ -106,4 +90,4 @@ fuzz: native
 	  $(NATIVE)/fixtures/programs; fi
 
 clean:
-	rm -rf $(WIN) $(WIN64) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/micro-client.exe.debug $(BUILD)/mctool.exe
+	rm -rf $(WIN) $(NATIVE) $(NATIVE_BENCH) $(BUILD)/run $(BUILD)/micro-client.exe $(BUILD)/micro-client.exe.debug $(BUILD)/mctool.exe

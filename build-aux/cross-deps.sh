@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries for one Windows architecture
-# (i686, the default, or x86_64) from Debian's source packages into a
+# (i686, the shipped program's) from Debian's source packages into a
 # versioned cache: build/deps/<key>-<arch>/{include,lib}, linked as
 # build/deps/current-<arch>. A second run with the cache in place returns at
 # once.
-#   cross-deps.sh [i686|x86_64]
+#   cross-deps.sh [i686]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ARCH=${1:-i686}
 case "$ARCH" in
   i686) HOST_CC="gcc -m32" ;;  # LuaJIT's host tools match the target's pointer size
-  x86_64) HOST_CC=gcc ;;
-  *) echo "cross-deps: unknown Windows architecture '$ARCH' (i686 or x86_64)" >&2; exit 2 ;;
+  *) echo "cross-deps: unknown Windows architecture '$ARCH' (i686)" >&2; exit 2 ;;
 esac
 KEY=v3-luajit2.1b3-curl7.88.1-pcre2-10.42-gtest1.12.1-bench1.7.1-$ARCH
 PREFIX=$ROOT/build/deps/$KEY

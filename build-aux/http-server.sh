@@ -41,7 +41,7 @@ orvex_http_stop() {
 # a free port and its loader mirrors on 127.0.0.3 and 127.0.0.4 at the same
 # port: orvex_demo_site_start exports ORVEX_DEMO_SITE (its address,
 # "http://127.0.0.2:PORT"); orvex_demo_site_stop ends it. The site serves the
-# sample loader's variants of the Windows test build (ORVEX_WIN_BUILD).
+# sample loader's variants of the Windows test build.
 orvex_demo_site_start() {
   local dir=$ORVEX_HTTP_ROOT/build/test-data/demo-site
   mkdir -p "$dir/files"
@@ -72,8 +72,7 @@ orvex_demo_site_stop() {
 
 # Copies the sample loader's variants into the site's files directory FILES.
 orvex_demo_site_loaders() {
-  local build=${ORVEX_WIN_BUILD:-build/win}
-  [[ $build = /* ]] || build=$ORVEX_HTTP_ROOT/$build
+  local build=$ORVEX_HTTP_ROOT/build/win
   local variants=$build/sample-loader/variants
   if ! ls "$variants"/*.lod >/dev/null 2>&1; then
     echo "demo-site: no sample loader variants in $variants; the loader downloads will find no file" >&2
@@ -85,8 +84,7 @@ orvex_demo_site_loaders() {
 # Copies the stand-in hall program and plug-in installer of the Windows test
 # build into the site's files directory FILES ("hall.exe", "orvexsetup.exe").
 orvex_demo_site_programs() {
-  local build=${ORVEX_WIN_BUILD:-build/win}
-  [[ $build = /* ]] || build=$ORVEX_HTTP_ROOT/$build
+  local build=$ORVEX_HTTP_ROOT/build/win
   local recorder=$build/desk-programs/ran-recorder.exe
   if [ ! -f "$recorder" ]; then
     echo "demo-site: no stand-in program at $recorder; hall.exe and orvexsetup.exe will not be found" >&2

@@ -2,14 +2,15 @@
 # Whether this machine's kernel runs 32-bit (i386) programs, and the
 # emulation that stands in where it does not.
 #   i386-support.sh native   exit 0 when the kernel itself runs i386 programs
-#   i386-support.sh arch     print the Windows test architecture that fits:
-#                            i686 (32-bit Wine) or x86_64 (64-bit Wine)
+#   i386-support.sh mode     print the Wine mode that runs the i686 programs:
+#                            wine32 where the kernel runs i386 programs, else
+#                            wow64 (see wow64-root.sh)
 #   i386-support.sh ensure   make i386 build tools runnable: nothing where the
 #                            kernel runs them, else qemu-user through binfmt_misc
 # Some kernels run 64-bit programs only (an i386 execve fails with "Exec
 # format error"). LuaJIT's host tools for the 32-bit program must still run
-# there; qemu-user does that well, but Wine under it is far too slow, so the
-# Windows tests of such a machine run as 64-bit programs under wine64.
+# there; qemu-user does that well. Wine under it is far too slow: such a
+# machine runs the Windows programs with Wine's WoW64 mode instead.
 set -uo pipefail
 
 BINFMT=/proc/sys/fs/binfmt_misc
@@ -83,12 +84,12 @@ ensure() {
     echo "i386: the registered emulator does not run the i386 probe" >&2
     return 1
   fi
-  echo "i386: i386 build tools now run under $QEMU; Windows tests will run as x86_64 programs under wine64"
+  echo "i386: i386 build tools now run under $QEMU; Windows programs run in Wine's WoW64 mode"
 }
 
 case "${1:-}" in
   native) native ;;
-  arch) if native; then echo i686; else echo x86_64; fi ;;
+  mode) if native; then echo wine32; else echo wow64; fi ;;
   ensure) ensure ;;
-  *) echo "usage: $0 native|arch|ensure" >&2; exit 2 ;;
+  *) echo "usage: $0 native|mode|ensure" >&2; exit 2 ;;
 esac

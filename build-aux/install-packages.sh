@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs. Idempotent: returns at once
 # when everything is present.
-#   install-packages.sh [i686|x86_64]   the Windows test architecture
-# The 32-bit program is always built; its tests run under wine32 (i686) or,
-# on machines whose kernel runs 64-bit programs only, as x86_64 programs
-# under wine64.
+#   install-packages.sh [wine32|wow64]   the Wine mode of the Windows programs
+# The i686 program and its tests are built on every machine. They run under
+# the host's wine32 where the kernel runs 32-bit programs; in WoW64 mode the
+# Wine comes from the Debian 13 root that wow64-root.sh makes, so the host
+# needs no Wine at all.
 set -euo pipefail
 
-ARCH=${1:-i686}
+MODE=${1:-wine32}
 PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
-  wine xvfb x11-apps imagemagick
+  # The resource writer's 64-bit program fixtures.
+  gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  xvfb x11-apps imagemagick
   gcc-multilib osslsigncode lzma-dev libz-mingw-w64-dev cmake ninja-build
   libluajit-5.1-dev libcurl4-openssl-dev libpcre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang nlohmann-json3-dev libssl-dev
@@ -18,18 +21,17 @@ PACKAGES=(
   nginx curl fonts-wqy-microhei
 )
 
-case "$ARCH" in
+case "$MODE" in
   # wine32 is an i386 package: it needs the i386 architecture enabled.
-  i686) PACKAGES+=(wine32:i386) ;;
-  # No wine32 here: a 64-bit prefix would start its 32-bit half with it.
-  x86_64) PACKAGES+=(wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64) ;;
-  *) echo "install-packages: unknown Windows architecture '$ARCH' (i686 or x86_64)" >&2; exit 2 ;;
+  wine32) PACKAGES+=(wine wine32:i386) ;;
+  wow64) PACKAGES+=(debootstrap) ;;
+  *) echo "install-packages: unknown Wine mode '$MODE' (wine32 or wow64)" >&2; exit 2 ;;
 esac
 
 missing=()
 need_i386=0
 have_i386=0
-[ "$ARCH" = i686 ] && need_i386=1
+[ "$MODE" = wine32 ] && need_i386=1
 dpkg --print-foreign-architectures | grep -qx i386 && have_i386=1
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

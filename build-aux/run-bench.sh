@@ -2,12 +2,12 @@
 # `make bench`: runs the benchmarks natively (release, no sanitizers) and
 # under Wine. Each benchmark reports its ratio against a reference measured
 # in the same run.
-# ORVEX_WIN_BUILD names the Windows build (build/win, or build/win64 where
-# the Windows programs run as x86_64).
+# The Windows programs are the i686 build's, in the Wine mode
+# ORVEX_WINE_MODE names (wine32 or wow64).
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
-WIN_BUILD=${ORVEX_WIN_BUILD:-build/win}
+WIN_BUILD=build/win
 fail=0
 # The native run leaves figures here for the Windows run to compare with.
 export ORVEX_BENCH_SHARE=$ROOT/build/bench-share
@@ -50,7 +50,7 @@ wine_quiet() {
 }
 if [ -f "$WIN_BUILD/orvex_bench.exe" ]; then
   wine_up
-  echo "== Windows (${ORVEX_WIN_ARCH:-i686}, Wine)"
+  echo "== Windows (i686, $(orvex_wine_mode_name))"
   wine "$WIN_BUILD/orvex_bench.exe" || fail=1
 fi
 # The message loop's idle cost, measured from outside the Windows process.

@@ -6,18 +6,17 @@
 # the sample loader's game frame in the main window. It saves a screenshot
 # to build/run/screen.png once the game's first frame is shown (the
 # launcher's log says so) and waits for the program to end. Arguments are
-# passed to the program instead of the entry page's address. Where the
-# Windows tests run as x86_64 programs (ORVEX_WIN_ARCH), the x86_64 build of
-# the launcher runs.
+# passed to the program instead of the entry page's address. The Wine mode
+# (wine32 or wow64) is ORVEX_WINE_MODE's, as for the tests.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 cd "$ROOT"
 PROGRAM=$ROOT/build/micro-client.exe
-[ "${ORVEX_WIN_ARCH:-i686}" = x86_64 ] && PROGRAM=$ROOT/build/win64/micro-client.exe
 source build-aux/display.sh
 source build-aux/wine-env.sh
 site_pid=
 trap '[ -n "$site_pid" ] && kill $site_pid 2>/dev/null; orvex_wine_stop; orvex_display_stop' EXIT
+trap 'exit 130' INT TERM HUP
 orvex_wine_start
 mkdir -p build/run/site-files
 rm -f build/run/screen.png build/run/site.address
@@ -31,7 +30,7 @@ orvex_demo_site_programs build/run/site-files
 # for the plug-in) and the hall program only when its trust settings accept
 # them: the stand-ins are signed in the name the run's trust settings accept,
 # the sample loader's signer.
-variants=${ORVEX_WIN_BUILD:-build/win}/sample-loader/variants
+variants=build/win/sample-loader/variants
 signer=$(sed -n 's/^publisher1=//p' "$variants/trust.ini" 2>/dev/null | tr -d '\r')
 for program in orvexsetup.exe hall.exe; do
   if [ -n "$signer" ] && [ -f "build/run/site-files/$program" ]; then
@@ -84,7 +83,6 @@ fi
 # trust settings that accept the sample loader's signer and name the demo
 # site's empty revocation list; the built program keeps its own settings.
 TOOL=$ROOT/build/mctool.exe
-[ "${ORVEX_WIN_ARCH:-i686}" = x86_64 ] && TOOL=$ROOT/build/win64/mctool.exe
 rm -f build/run/micro-client.exe
 if [ -n "$site" ] && [ -f "$TOOL" ] && grep -q '^publisher1=' "$variants/trust.ini" 2>/dev/null; then
   {

@@ -1,37 +1,46 @@
-# Sourced: the project's Wine prefix and settings for one Windows
-# architecture, and a persistent wineserver while the caller runs.
-# ORVEX_WIN_ARCH chooses: i686 (the default: wine32, build/wineprefix) or
-# x86_64 (wine64, build/wineprefix64), the test configuration of machines
-# whose kernel runs 64-bit programs only.
+# Sourced: the project's Wine prefix and settings, and a persistent
+# wineserver while the caller runs. ORVEX_WINE_MODE chooses the Wine that
+# runs the i686 programs:
+#   wine32  the host's Wine with its 32-bit loader (build/wineprefix), where
+#           the kernel runs 32-bit programs;
+#   wow64   Debian 13's Wine in a root of its own (build-aux/wow64-root.sh),
+#           which runs them inside its 64-bit process (build/wineprefix-wow64),
+#           where the kernel runs 64-bit programs only.
 ORVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-ORVEX_WIN_ARCH=${ORVEX_WIN_ARCH:-i686}
-export ORVEX_WIN_ARCH
-if [ "$ORVEX_WIN_ARCH" = x86_64 ]; then
-  export WINEPREFIX=$ORVEX_ROOT/build/wineprefix64
-  export WINEARCH=win64
-  # wine64 itself (/usr/bin/wine would pick wine32 where it is installed),
-  # through a link of our own: Wine looks for its 32-bit loader beside the
-  # 64-bit one, and finds none there, so the prefix gets no 32-bit half (on a
-  # 64-bit-only kernel that half would start under emulation, or not at all).
-  ORVEX_WINE=$ORVEX_ROOT/build/wine64-only/wine64
-  if [ ! -L "$ORVEX_WINE" ]; then
-    mkdir -p "$(dirname "$ORVEX_WINE")"
-    ln -sfn /usr/lib/wine/wine64 "$ORVEX_WINE"
-  fi
-  export WINELOADER=$ORVEX_WINE
-else
-  export WINEPREFIX=$ORVEX_ROOT/build/wineprefix
-  export WINEARCH=win32
-  # The wrapper on PATH, which picks wine32 (never the function below).
-  ORVEX_WINE=$(type -P wine || echo /usr/bin/wine)
-  unset WINELOADER
-fi
+ORVEX_WINE_MODE=${ORVEX_WINE_MODE:-$(bash "$ORVEX_ROOT/build-aux/i386-support.sh" mode)}
+export ORVEX_WINE_MODE
+case "$ORVEX_WINE_MODE" in
+  wow64)
+    export WINEPREFIX=$ORVEX_ROOT/build/wineprefix-wow64
+    export WINEARCH=win64
+    # The root sees no host folder but the project's: temporary folders of
+    # the tests' scripts live under build/.
+    export TMPDIR=$ORVEX_ROOT/build/tmp
+    mkdir -p "$TMPDIR"
+    unset WINELOADER
+    ORVEX_WINE=(bash "$ORVEX_ROOT/build-aux/wow64-root.sh" run /usr/lib/wine/wine64)
+    ORVEX_WINESERVER=(bash "$ORVEX_ROOT/build-aux/wow64-root.sh" run /usr/lib/wine/wineserver)
+    ;;
+  wine32)
+    export WINEPREFIX=$ORVEX_ROOT/build/wineprefix
+    export WINEARCH=win32
+    # The wrapper on PATH, which picks wine32 (never the function below).
+    ORVEX_WINE=("$(type -P wine || echo /usr/bin/wine)")
+    ORVEX_WINESERVER=("$(type -P wineserver || echo /usr/bin/wineserver)")
+    unset WINELOADER
+    ;;
+  *) echo "wine-env: WINE_MODE must be wine32 or wow64, not '$ORVEX_WINE_MODE'" >&2; return 2 ;;
+esac
 export WINEDEBUG=${WINEDEBUG:--all}
 # A crash fails the test instead of opening the debugger dialog; the
 # Mono and Gecko installers are never offered.
 export WINEDLLOVERRIDES="winedbg.exe=d;mscoree=d;mshtml=d;winemenubuilder.exe=d"
 
-wine() { "$ORVEX_WINE" "$@"; }
+# The mode as the closing lines of a run name it.
+orvex_wine_mode_name() { [ "$ORVEX_WINE_MODE" = wow64 ] && echo WoW64 || echo wine32; }
+
+wine() { "${ORVEX_WINE[@]}" "$@"; }
+wineserver() { "${ORVEX_WINESERVER[@]}" "$@"; }
 
 orvex_wine_prefix() {
   if [ ! -f "$WINEPREFIX/.orvex-ready" ]; then
@@ -66,6 +75,8 @@ PY
 }
 
 orvex_wine_start() {
+  # Wine processes that an interrupted run left in the root end first.
+  [ "$ORVEX_WINE_MODE" = wow64 ] && bash "$ORVEX_ROOT/build-aux/wow64-root.sh" clean-stale
   orvex_wine_prefix
   # A persistent server, warmed up once: without it every test program waits
   # for Wine's services to let go of the caller's pipes. While another server

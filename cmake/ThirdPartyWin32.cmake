@@ -1,12 +1,10 @@
 # Third-party libraries for the Windows build: cross-built from Debian's
 # source packages by build-aux/cross-deps.sh into ORVEX_DEPS_DIR, plus
 # MinGW-w64's static zlib and the LZMA SDK sources that lzma-dev ships.
-# One tree per Windows architecture (i686: the shipped program; x86_64: the
-# test configuration of 64-bit-only machines).
 set(ORVEX_DEPS_DIR "${PROJECT_SOURCE_DIR}/build/deps/current-${CMAKE_SYSTEM_PROCESSOR}" CACHE PATH
   "cross-built dependencies")
 if(NOT EXISTS ${ORVEX_DEPS_DIR}/.complete)
-  message(FATAL_ERROR "cross-built dependencies missing in ${ORVEX_DEPS_DIR}: run make deps WIN_ARCH=${CMAKE_SYSTEM_PROCESSOR}")
+  message(FATAL_ERROR "cross-built dependencies missing in ${ORVEX_DEPS_DIR}: run make deps")
 endif()
 
 add_library(orvex_luajit INTERFACE)

@@ -35,7 +35,7 @@ inline HWND FindGameWindow(HWND main) {
   return search.found;
 }
 
-// What the screen shows of a window (for windows that are not layered).
+// What a window shows (for windows that are not layered).
 struct Picture {
   int mWidth = 0;
   int mHeight = 0;
@@ -43,6 +43,32 @@ struct Picture {
   _dword At(int x, int y) const { return mPixels[size_t(y) * size_t(mWidth) + size_t(x)] & 0xFFFFFF; }
 };
 
+// Copies width x height pixels at (x, y) of a device context.
+inline std::vector<_dword> CopyPixels(HDC source, int x, int y, int width, int height) {
+  HDC memory = ::CreateCompatibleDC(source);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+  ::GdiFlush();
+  std::vector<_dword> pixels(static_cast<_dword*>(bits), static_cast<_dword*>(bits) + size_t(width) * size_t(height));
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  return pixels;
+}
+
+// The window's own pixels where the system gives them to another process
+// (Wine 10), else the screen's under the window's rectangle (Wine 8 reads
+// another process's window as black). Wine 10 cuts a maximized window's
+// frame off the screen, so there the screen's pixels lie a frame's width
+// away from the window's rectangle.
 inline Picture Capture(HWND window) {
   Picture picture;
   RECT rect;
@@ -50,24 +76,16 @@ inline Picture Capture(HWND window) {
   picture.mWidth = rect.right - rect.left;
   picture.mHeight = rect.bottom - rect.top;
   if (picture.mWidth <= 0 || picture.mHeight <= 0) return Picture();
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = picture.mWidth;
-  info.bmiHeader.biHeight = -picture.mHeight;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = ::SelectObject(memory, bitmap);
-  ::BitBlt(memory, 0, 0, picture.mWidth, picture.mHeight, screen, rect.left, rect.top, SRCCOPY);
-  ::GdiFlush();
-  picture.mPixels.assign(static_cast<_dword*>(bits), static_cast<_dword*>(bits) + picture.mWidth * picture.mHeight);
-  ::SelectObject(memory, old);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
+  HDC own = ::GetDC(window);
+  picture.mPixels = CopyPixels(own, 0, 0, picture.mWidth, picture.mHeight);
+  ::ReleaseDC(window, own);
+  bool blank = true;
+  for (_dword pixel : picture.mPixels) blank = blank && (pixel & 0xFFFFFF) == 0;
+  if (blank) {
+    HDC screen = ::GetDC(nullptr);
+    picture.mPixels = CopyPixels(screen, rect.left, rect.top, picture.mWidth, picture.mHeight);
+    ::ReleaseDC(nullptr, screen);
+  }
   return picture;
 }
 
