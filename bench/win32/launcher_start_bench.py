@@ -28,11 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 RUNNER = os.path.join(ROOT, "build-aux", "wine-run.sh")
 sys.path.insert(0, HERE)
-from message_loop_bench import cpu_seconds  # noqa: E402
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+from message_loop_bench import cpu_seconds, host_process, windows_path  # noqa: E402
 
 
 def start_site(folder, autoplay=0):
@@ -94,10 +90,11 @@ def idle_in_background(starter, launcher, folder, seconds):
         if line != "ready":
             raise RuntimeError(f"foreground: {line or 'no output'}")
         time.sleep(2)
+        pid = host_process(launcher)
         start_wall = time.monotonic()
-        start_cpu = cpu_seconds(program.pid)
+        start_cpu = cpu_seconds(pid)
         time.sleep(seconds)
-        cpu = cpu_seconds(program.pid) - start_cpu
+        cpu = cpu_seconds(pid) - start_cpu
         return 100.0 * cpu / (time.monotonic() - start_wall)
     finally:
         program.terminate()

@@ -25,6 +25,30 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def host_process(program, timeout=10.0):
+    """The host pid of the Wine process running program: its first argument
+    is the program's Windows path (started from Windows, or from the shell
+    in WoW64 mode, where Wine starts it from a start.exe of its own) or the
+    path Wine was given."""
+    wanted = (windows_path(program).lower(), program.lower())
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as f:
+                    first = f.read().split(b"\0", 1)[0].decode(errors="replace")
+            except OSError:
+                continue
+            if first.lower() in wanted:
+                return int(pid)
+        time.sleep(0.1)
+    raise RuntimeError(f"no process of {os.path.basename(program)} found in /proc")
+
+
 def wineserver_pid():
     """The wine server of this prefix: it works in a directory named after
     the prefix's device and inode."""
@@ -52,12 +76,13 @@ def measure(exe, mode, seconds):
         line = proc.stdout.readline().strip()
         if line != "ready":
             raise RuntimeError(f"{mode}: {line or 'no output'}")
+        pid = host_process(exe)
         start_wall = time.monotonic()
-        start_cpu = cpu_seconds(proc.pid)
+        start_cpu = cpu_seconds(pid)
         start_server = cpu_seconds(server) if server else 0.0
         line = proc.stdout.readline().strip()
         wall = time.monotonic() - start_wall
-        cpu = cpu_seconds(proc.pid) - start_cpu
+        cpu = cpu_seconds(pid) - start_cpu
         server_cpu = (cpu_seconds(server) - start_server) if server else float("nan")
         if not line.startswith("done rounds="):
             raise RuntimeError(f"{mode}: {line or 'no output'}")

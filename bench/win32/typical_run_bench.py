@@ -33,9 +33,9 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from launcher_start_bench import RUNNER, start_site, time_to_window, windows_path, write_config  # noqa: E402
+from launcher_start_bench import RUNNER, start_site, time_to_window, write_config  # noqa: E402
 from loader_host_bench import publish_loaders  # noqa: E402
-from message_loop_bench import cpu_seconds, wineserver_pid  # noqa: E402
+from message_loop_bench import cpu_seconds, host_process, wineserver_pid, windows_path  # noqa: E402
 
 APP = "orvextypical"
 SETTLE_SECONDS = 3
@@ -46,25 +46,6 @@ def data_directory():
     """The launcher's data directory of APP in the prefix's profile."""
     prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
     return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "orvex", APP)
-
-
-def host_process(program, timeout=10.0):
-    """The host pid of the Wine process running program: its first argument
-    is the program's Windows path (started from Windows) or the path Wine
-    was given."""
-    wanted = (windows_path(program).lower(), program.lower())
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for pid in filter(str.isdigit, os.listdir("/proc")):
-            try:
-                with open(f"/proc/{pid}/cmdline", "rb") as f:
-                    first = f.read().split(b"\0", 1)[0].decode(errors="replace")
-            except OSError:
-                continue
-            if first.lower() in wanted:
-                return int(pid)
-        time.sleep(0.1)
-    raise RuntimeError(f"no process of {os.path.basename(program)} found in /proc")
 
 
 def publish_site_files(build, files):
