@@ -64,8 +64,8 @@ inline std::vector<_dword> CopyPixels(HDC source, int x, int y, int width, int h
   return pixels;
 }
 
-// The window's own pixels where the system gives them to another process
-// (Wine 10), else the screen's under the window's rectangle (Wine 8 reads
+// The window's own pixels, frame and title included, where the system gives
+// them to another process (Wine 10), else the screen's under the window's rectangle (Wine 8 reads
 // another process's window as black). Wine 10 cuts a maximized window's
 // frame off the screen, so there the screen's pixels lie a frame's width
 // away from the window's rectangle.
@@ -76,7 +76,7 @@ inline Picture Capture(HWND window) {
   picture.mWidth = rect.right - rect.left;
   picture.mHeight = rect.bottom - rect.top;
   if (picture.mWidth <= 0 || picture.mHeight <= 0) return Picture();
-  HDC own = ::GetDC(window);
+  HDC own = ::GetWindowDC(window);
   picture.mPixels = CopyPixels(own, 0, 0, picture.mWidth, picture.mHeight);
   ::ReleaseDC(window, own);
   bool blank = true;
