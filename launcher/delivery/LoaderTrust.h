@@ -36,9 +36,10 @@ LoaderTrust ReadLoaderTrust(TextReader& reader);
 // read.
 _bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust);
 
-// The signer's display name equals one of the publishers, case and all. An
-// empty name is never accepted.
-_bool IsAcceptedPublisher(const LoaderTrust& trust, StringPtr signer);
+// The signer's display name equals one of the publishers, case and all,
+// over its whole length: a name with a NUL inside is not the text before
+// the NUL. An empty name is never accepted.
+_bool IsAcceptedPublisher(const LoaderTrust& trust, const String& signer);
 
 // A refusal shown on the loading screen: "<text> <support>"; without a
 // support address the text alone.
