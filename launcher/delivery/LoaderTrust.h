@@ -37,8 +37,8 @@ LoaderTrust ReadLoaderTrust(TextReader& reader);
 _bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust);
 
 // The signer's display name equals one of the publishers, case and all,
-// over its whole length: a name with a NUL inside is not the text before
-// the NUL. An empty name is never accepted.
+// over its whole length. An empty name is never accepted (a certificate
+// name with a NUL inside reaches here empty, see CheckSignature).
 _bool IsAcceptedPublisher(const LoaderTrust& trust, const String& signer);
 
 // A refusal shown on the loading screen: "<text> <support>"; without a

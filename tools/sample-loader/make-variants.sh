@@ -3,6 +3,7 @@
 # not) with a throw-away self-signed certificate made here:
 #   signed.lod        signed by "Orvex Sample Publisher", the name trust.ini accepts
 #   other-signer.lod  signed by "Orvex Other Publisher", which it does not
+#   nul-signer.lod    signed by the accepted name, a NUL and more
 #   tampered.lod      signed.lod with one code byte changed after signing
 #   unsigned.lod      the DLL as it was built
 #   signed.lod.z      signed.lod in the engine's compressed form
@@ -32,6 +33,9 @@ sign() {
 cp -f "$in" "$work/unsigned.lod"
 sign "$accepted" "$work/unsigned.lod" "$work/signed.lod"
 sign "$other" "$work/unsigned.lod" "$work/other-signer.lod"
+python3 "$(dirname "$0")/make-nul-name-certificate.py" "$accepted" "$work/key.pem" "$work/cert.pem"
+osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -h sha256 \
+  -n "Orvex sample loader" -in "$work/unsigned.lod" -out "$work/nul-signer.lod" >/dev/null
 
 # Change one byte in the middle of the first section's raw data.
 python3 "$(dirname "$0")/../../build-aux/tamper-pe.py" "$work/signed.lod" "$work/tampered.lod"
@@ -45,6 +49,6 @@ revocationURL=http://127.0.0.1:1/revoked
 support=loaders@example.test
 INI
 
-for f in signed.lod other-signer.lod tampered.lod unsigned.lod signed.lod.z trust.ini; do
+for f in signed.lod other-signer.lod nul-signer.lod tampered.lod unsigned.lod signed.lod.z trust.ini; do
   mv -f "$work/$f" "$out/$f"
 done

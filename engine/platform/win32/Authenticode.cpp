@@ -84,8 +84,14 @@ SignatureCheck CheckSignature(const HeldFile& file) {
   _char name[1024];
   const DWORD length =
       ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, Wide(name), 1024);
-  // The count includes the terminator; an embedded NUL stays in the name.
-  if (length > 1) check.mSigner = String(name, length - 1);
+  // The count includes the terminator. A name with a NUL inside would read
+  // as the text before it ("Accepted Name\0anything"): no name at all then.
+  if (length <= 1) return check;
+  if (TextLength(name) != length - 1) {
+    PrintTrace(u"[OV] Signer name with a NUL inside: %ls", name);
+    return check;
+  }
+  check.mSigner = String(name, length - 1);
   return check;
 }
 

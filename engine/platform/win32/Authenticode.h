@@ -12,9 +12,9 @@ struct SignatureCheck {
   // interface, no revocation checks) gave status 0: no signature, an
   // untrusted chain or a bad digest all fail.
   _bool mVerifies = _false;
-  // The simple display name (at most 1,023 units, embedded NULs kept) of
-  // the signer of the signature that was verified; "" when it does not
-  // verify or has no readable signer.
+  // The simple display name (at most 1,023 units) of the signer of the
+  // signature that was verified; "" when it does not verify, has no
+  // readable signer, or the name has a NUL inside.
   String mSigner;
 };
 

@@ -47,7 +47,7 @@ class ScriptedSystem : public UpgradeSystem {
     return !mUserCloses;
   }
   _bool Hold(const String& file) override {
-    mHeld = file;
+    mHeld = mHoldable ? file : String();
     return mHoldable;
   }
   String HeldDigest() override {
@@ -332,7 +332,7 @@ TEST_F(SelfUpgradeTest, AStartThatFindsTheBackupPutsTheOldBuildBackAndRecordsThe
                             u" in " + dir.Path("game/micro-client.exe") + u" never completed a start"),
             1u);
   EXPECT_EQ(system.mStarts,
-            std::vector<std::string>{""" + Narrow(settings.mProgramPath) + "" /noshortcut"});
+            std::vector<std::string>{"\"" + Narrow(settings.mProgramPath) + "\" /noshortcut"});
   EXPECT_EQ(system.mCalls, (std::vector<std::string>{"release program", "at rolledback"}));
 
   // Once the old build runs again, the aside file is a leftover.
