@@ -44,6 +44,24 @@ TEST_F(GameDeliveryProgram, TypicalRunDrivesTheSampleLoaderThroughItsExports) {
   ASSERT_TRUE(run.WaitForLine(L"[MC] Loader created the game")) << run.Tail();
   ASSERT_TRUE(run.WaitForLine(L"[MC] First game frame")) << run.Tail();
 
+  // While the game runs, the checked loader file is held: this process can
+  // neither write, rename, replace nor delete it, so what runs stays what
+  // was checked.
+  const std::wstring loader = (loaderDirectory / L"tavrine.lod").wstring();
+  const std::wstring swap = (folder / L"swap.lod").wstring();
+  std::filesystem::copy_file(Variant("other-signer.lod"), swap);
+  HANDLE writer = ::CreateFileW(loader.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
+  EXPECT_FALSE(::MoveFileExW(loader.c_str(), (loader + L".moved").c_str(), 0));
+  EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(::MoveFileExW(swap.c_str(), loader.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(::DeleteFileW(loader.c_str()));
+  EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(std::filesystem::file_size(loader), std::filesystem::file_size(Variant("signed.lod")));
+
   HWND main = run.FindWindow(kMainClass, true);
   ASSERT_NE(main, nullptr) << run.Tail();
   HWND game = FindGameWindow(main);

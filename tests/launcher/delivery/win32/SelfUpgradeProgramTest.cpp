@@ -168,6 +168,7 @@ class SelfUpgradeProgram : public ::testing::Test {
   }
   void TearDown() override {
     ::SetEnvironmentVariableW(kStopAt, nullptr);
+    ::SetEnvironmentVariableW(L"ORVEX_UPGRADE_HANG_AT", nullptr);
     KillBelow({folder, dataDirectory});
     std::error_code ignored;
     fs::remove_all(folder, ignored);
@@ -216,6 +217,7 @@ class SelfUpgradeProgram : public ::testing::Test {
   fs::path OldBuild(const std::string& trust) {
     const fs::path program = Build(folder, trust);
     oldBytes = Bytes(program);
+    oldDigest = DigestOf(program);
     return program;
   }
   fs::path UpgradeFile(const std::string& digest) const {
@@ -254,6 +256,25 @@ class SelfUpgradeProgram : public ::testing::Test {
     EXPECT_FALSE(fs::exists(UpgradeFile(digest)));
   }
 
+  // The end of a chain whose new build never completed a start: the next
+  // start put the old build back, logged it, recorded the new build's
+  // digest, and the old build runs without trying that build again.
+  void ExpectRolledBack(const fs::path& program, const std::string& digest, const std::string& context = "") {
+    const std::string line = "[MC] Build md5 " + digest + " in " + Narrow(program.wstring()) +
+                             " never completed a start, the old build";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Bytes(program) == oldBytes && RunsWithWindow(program) && !fs::exists(program.wstring() + L".old") &&
+                 Logs().find("[MC] Upgrade to md5 " + digest + " was rolled back, it is not tried again") !=
+                     std::string::npos;
+        },
+        120))
+        << context << Logs();
+    EXPECT_NE(Logs().find(line), std::string::npos) << Logs();
+    EXPECT_EQ(DigestOf(program), oldDigest);
+    EXPECT_EQ(Bytes(program.wstring() + L".rolledback"), digest);
+  }
+
   std::wstring site;
   fs::path siteFiles;
   std::wstring unique;
@@ -265,6 +286,7 @@ class SelfUpgradeProgram : public ::testing::Test {
   std::wstring buildName;
   std::string config;
   std::string oldBytes;
+  std::string oldDigest;
   std::string newBytes;
 };
 
@@ -288,6 +310,8 @@ TEST_F(SelfUpgradeProgram, ANewerBuildReplacesTheRunningOneAndInstallsItself) {
   ExpectUpgraded(program, digest);
   const std::string logs = Logs();
   EXPECT_NE(logs.find("/delete " + Narrow(UpgradeFile(digest).wstring())), std::string::npos) << logs;
+  // Copy mode copied the bytes it held, which are the published ones.
+  EXPECT_NE(logs.find("[MC] Copy of md5 " + digest + " to " + Narrow(program.wstring())), std::string::npos) << logs;
 
   // The running build's copy in the data directory and its shortcut.
   const fs::path copy = dataDirectory / (appName + L".exe");
@@ -321,7 +345,10 @@ TEST_F(SelfUpgradeProgram, ABuildSignedByAnAcceptedPublisherIsTaken) {
 }
 
 // The chain ends itself at each step; the next start always finds a whole
-// program (the old or the new build) and completes the upgrade.
+// program (the old or the new build). Before the new build is in place the
+// next start completes the upgrade; once it is in place but has not run a
+// whole start (killed before its start, or after it reported in), the next
+// start puts the old build back.
 class InterruptedUpgrade : public SelfUpgradeProgram, public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(InterruptedUpgrade, TheNextStartFindsAWholeProgramAndCompletesIt) {
@@ -341,7 +368,12 @@ TEST_P(InterruptedUpgrade, TheNextStartFindsAWholeProgramAndCompletesIt) {
 
   LauncherRun again(Start(program), folder.wstring());
   ASSERT_TRUE(again.Started());
-  ExpectUpgraded(program, digest);
+  const std::wstring step = GetParam();
+  if (step == L"replaced" || step == L"deleting") {
+    ExpectRolledBack(program, digest);
+  } else {
+    ExpectUpgraded(program, digest);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, InterruptedUpgrade,
@@ -380,6 +412,29 @@ TEST_F(SelfUpgradeProgram, ANewBuildThatEndsAtOnceIsRolledBack) {
     KillBelow({folder, dataDirectory});
     ASSERT_TRUE(WaitFor([&] { return ChainIdle(); }, 30));
   }
+}
+
+// A new build that hangs before it reports in counts as started once the
+// wait is over; the next start finds the backup and puts the old build back
+// while the hung one still runs.
+TEST_F(SelfUpgradeProgram, ANewBuildThatHangsIsRolledBackAtTheNextStart) {
+  const std::string digest = Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n"));
+  const fs::path program = OldBuild("[trust]\r\ndigest1=" + digest + "\r\n");
+  ::SetEnvironmentVariableW(L"ORVEX_UPGRADE_HANG_AT", L"delete");
+  {
+    LauncherRun run(Start(program), folder.wstring());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(WaitFor([&] { return Logs().find("has not reported in, it still runs") != std::string::npos; }, 150))
+        << run.Tail() << Logs();
+    EXPECT_NE(Logs().find("[MC] Upgrade hangs at delete"), std::string::npos) << Logs();
+  }
+  ::SetEnvironmentVariableW(L"ORVEX_UPGRADE_HANG_AT", nullptr);
+  ASSERT_EQ(Bytes(program), newBytes);
+  ASSERT_TRUE(fs::exists(program.wstring() + L".old"));
+
+  LauncherRun again(Start(program), folder.wstring());
+  ASSERT_TRUE(again.Started());
+  ExpectRolledBack(program, digest);
 }
 
 // Refused: the running build stays, the download does not.
