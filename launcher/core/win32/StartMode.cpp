@@ -102,7 +102,9 @@ class WindowsUpgradeSystem : public UpgradeSystem {
   }
 
   _bool ReplaceByMove(StringPtr source, StringPtr target) override {
-    return Orvex::ReplaceByMove(source, target);
+    if (Orvex::ReplaceByMove(source, target)) return _true;
+    PrintTrace(u"[MC] Move of %ls to %ls failed, error %u", source.Str(), target.Str(), unsigned(::GetLastError()));
+    return _false;
   }
 
   void SetProgress(_float fraction) override {

@@ -257,11 +257,13 @@ class SelfUpgradeProgram : public ::testing::Test {
   }
 
   // The end of a chain whose new build never completed a start: the next
-  // start put the old build back, logged it, recorded the new build's
-  // digest, and the old build runs without trying that build again.
-  void ExpectRolledBack(const fs::path& program, const std::string& digest, const std::string& context = "") {
-    const std::string line = "[MC] Build md5 " + digest + " in " + Narrow(program.wstring()) +
-                             " never completed a start, the old build";
+  // start (run, started by the test, so its lines reach the test) put the
+  // old build back, logged it and recorded the new build's digest; the old
+  // build runs and does not try that build again.
+  void ExpectRolledBack(LauncherRun& run, const fs::path& program, const std::string& digest) {
+    const std::wstring line = L"[MC] Build md5 " + Wide(digest) + L" in " + program.wstring() +
+                              L" never completed a start, the old build " + program.wstring() + L".old is put back";
+    EXPECT_TRUE(run.WaitForLine(line, 90)) << run.Tail();
     EXPECT_TRUE(WaitFor(
         [&] {
           return Bytes(program) == oldBytes && RunsWithWindow(program) && !fs::exists(program.wstring() + L".old") &&
@@ -269,8 +271,7 @@ class SelfUpgradeProgram : public ::testing::Test {
                      std::string::npos;
         },
         120))
-        << context << Logs();
-    EXPECT_NE(Logs().find(line), std::string::npos) << Logs();
+        << run.Tail() << Logs();
     EXPECT_EQ(DigestOf(program), oldDigest);
     EXPECT_EQ(Bytes(program.wstring() + L".rolledback"), digest);
   }
@@ -370,7 +371,7 @@ TEST_P(InterruptedUpgrade, TheNextStartFindsAWholeProgramAndCompletesIt) {
   ASSERT_TRUE(again.Started());
   const std::wstring step = GetParam();
   if (step == L"replaced" || step == L"deleting") {
-    ExpectRolledBack(program, digest);
+    ExpectRolledBack(again, program, digest);
   } else {
     ExpectUpgraded(program, digest);
   }
@@ -434,7 +435,7 @@ TEST_F(SelfUpgradeProgram, ANewBuildThatHangsIsRolledBackAtTheNextStart) {
 
   LauncherRun again(Start(program), folder.wstring());
   ASSERT_TRUE(again.Started());
-  ExpectRolledBack(program, digest);
+  ExpectRolledBack(again, program, digest);
 }
 
 // Refused: the running build stays, the download does not.
