@@ -28,6 +28,23 @@ String InFolder(StringPtr folder, StringPtr name) {
   return path;
 }
 
+// Keeps the digest text of a build that was rolled back beside the program.
+void RecordRolledBack(StringPtr program, const String& digest) {
+  char record[kDigestTextLength];
+  for (_dword i = 0; i < kDigestTextLength && i < digest.Length(); ++i) record[i] = char(digest.Str()[i]);
+  const String file = RolledBackFileName(program);
+  if (digest.Length() != kDigestTextLength || !WriteWholeFile(file, record, kDigestTextLength)) {
+    PrintTrace(u"[MC] Rollback record %ls not written", file.Str());
+  }
+}
+
+// The program's name with an ending added: the files kept beside it.
+String Beside(StringPtr program, const _char* ending) {
+  String path(program);
+  path += ending;
+  return path;
+}
+
 _bool SameBytes(const NamedByteBuffer& a, const NamedByteBuffer& b) {
   return a.Size() == b.Size() && (a.Size() == 0 || std::memcmp(a.Data(), b.Data(), a.Size()) == 0);
 }
@@ -86,29 +103,13 @@ String UpgradeFileName(const UpgradeSettings& settings, StringPtr digest) {
   return path;
 }
 
-String ReplacementFileName(StringPtr program) {
-  String path(program);
-  path += u".new";
-  return path;
-}
+String ReplacementFileName(StringPtr program) { return Beside(program, u".new"); }
 
-String BackupFileName(StringPtr program) {
-  String path(program);
-  path += u".old";
-  return path;
-}
+String BackupFileName(StringPtr program) { return Beside(program, u".old"); }
 
-String FailedFileName(StringPtr program) {
-  String path(program);
-  path += u".failed";
-  return path;
-}
+String FailedFileName(StringPtr program) { return Beside(program, u".failed"); }
 
-String RolledBackFileName(StringPtr program) {
-  String path(program);
-  path += u".rolledback";
-  return path;
-}
+String RolledBackFileName(StringPtr program) { return Beside(program, u".rolledback"); }
 
 String RolledBackDigest(StringPtr program) {
   // A file anyone may write: read at most a digest's worth, take only a
@@ -248,8 +249,10 @@ _bool CopyOver(const UpgradeSettings& settings, StringPtr target, UpgradeSystem&
   if (system.StartConfirmed(next)) return _true;
 
   // The new build did not start in its place: the old one goes back and
-  // starts, removing this copy ("/delete") instead of upgrading again.
+  // starts, removing this copy ("/delete") instead of upgrading again, and
+  // this build is not tried again.
   PrintTraceAndError(u"[MC] New build did not start from %ls, the old build is put back", target.Str());
+  RecordRolledBack(target, DigestToText(Md5Stream(self.Data(), self.Size())));
   // The ended build's file may stay held for a moment.
   if (!Retry(system, [&] { return system.ReplaceByMove(backup, target); })) {
     PrintTraceAndError(u"[MC] Backup %ls not put back", backup.Str());
@@ -299,12 +302,7 @@ _bool RollBackUnconfirmed(const UpgradeSettings& settings, UpgradeSystem& system
   const String failed = DigestToText(Md5Stream(self.Data(), self.Size()));
   PrintTraceAndError(u"[MC] Build md5 %ls in %ls never completed a start, the old build %ls is put back",
                      failed.Str(), program.Str(), backup.Str());
-  char record[kDigestTextLength];
-  for (_dword i = 0; i < kDigestTextLength && i < failed.Length(); ++i) record[i] = char(failed.Str()[i]);
-  if (failed.Length() != kDigestTextLength ||
-      !WriteWholeFile(RolledBackFileName(program), record, kDigestTextLength)) {
-    PrintTrace(u"[MC] Rollback record %ls not written", RolledBackFileName(program).Str());
-  }
+  RecordRolledBack(program, failed);
   // The failed build may still run (a hung start): it is moved aside, which
   // a running program allows, and the backup takes its name.
   system.ReleaseProgram();

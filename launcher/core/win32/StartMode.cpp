@@ -33,12 +33,9 @@ const _float kDownloadShare = 0.9f;
 // How long a started build has to report in.
 const _dword kStartReportMilliseconds = 10000;
 // Names a step of the chain ("downloaded", "copying", "replaced",
-// "deleting", "rolledback", or "normal", "copy", "delete" right before that
-// start mode reports in) at which the process ends itself at once, as if it
-// were killed there, or hangs there for good; for the tests of an
-// interrupted chain.
+// "deleting", "rolledback") at which the process ends itself at once, as if
+// it were killed there; for the tests of an interrupted chain.
 const _char kStopAtVariable[] = u"ORVEX_UPGRADE_STOP_AT";
-const _char kHangAtVariable[] = u"ORVEX_UPGRADE_HANG_AT";
 const UINT kStoppedExitCode = 86;
 
 class WindowsUpgradeSystem : public UpgradeSystem {
@@ -127,10 +124,6 @@ class WindowsUpgradeSystem : public UpgradeSystem {
     String name;
     for (const char* c = step; *c != 0; ++c) name += _char(*c);
     String wanted;
-    if (ReadEnvironment(kHangAtVariable, wanted) && wanted == name) {
-      PrintTrace(u"[MC] Upgrade hangs at %ls", name.Str());
-      for (;;) ::Sleep(INFINITE);
-    }
     if (!ReadEnvironment(kStopAtVariable, wanted) || wanted != name) return;
     PrintTrace(u"[MC] Upgrade stopped at %ls", name.Str());
     ::TerminateProcess(::GetCurrentProcess(), kStoppedExitCode);
@@ -186,7 +179,6 @@ void RunStartMode(const LauncherState& state) {
   // holds: it is held here before the starter lets go, and copied from
   // this hold.
   if (state.mStartMode == kCopyMode) system.HoldProgram();
-  system.Checkpoint(state.mStartMode == kCopyMode ? "copy" : state.mStartMode == kDeleteMode ? "delete" : "normal");
   // The starter of this process, if it waits, learns that it runs.
   ReportStarted();
   _bool ends = _false;

@@ -389,6 +389,8 @@ TEST_F(SelfUpgradeTest, ANewBuildThatDoesNotStartIsRolledBack) {
   EXPECT_NE(system.mStarts[1].find("/delete " + Narrow(settings.mProgramPath)), std::string::npos);
   EXPECT_EQ(dir.Get("game/micro-client.exe"), oldBuild);
   EXPECT_FALSE(dir.IsFile("game/micro-client.exe.old"));
+  // ... and that build is not tried again.
+  EXPECT_EQ(dir.Get("game/micro-client.exe.rolledback"), published);
 
   // Neither starts: the new build goes on from its download.
   dir.Put("game/micro-client.exe", oldBuild);

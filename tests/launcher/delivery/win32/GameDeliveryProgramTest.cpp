@@ -117,6 +117,31 @@ TEST_F(GameDeliveryProgram, TypicalRunDrivesTheSampleLoaderThroughItsExports) {
   EXPECT_NE(log.find("127.0.0.2 /files/signed.lod?pv=10004 " + host), std::string::npos) << log;
 }
 
+// A loader that imports a module loads that import from the system
+// directory only: the probe, planted in the loader's folder, in the
+// launcher's folder (its current directory at the start) and in the data
+// directory, is never loaded, so neither is the loader.
+TEST_F(GameDeliveryProgram, AnImportPlantedBesideTheLoaderOrTheLauncherIsNotLoaded) {
+  const std::filesystem::path probe = std::filesystem::path(BuildPath(ORVEX_BINARY_DIR "/sample-loader/probe/")) /
+                                      L"orvexprobe.dll";
+  const std::wstring program = Program();
+  std::filesystem::create_directories(loaderDirectory);
+  for (const std::filesystem::path& place : {loaderDirectory, std::filesystem::path(program).parent_path(), folder}) {
+    std::filesystem::copy_file(probe, place / L"orvexprobe.dll", std::filesystem::copy_options::overwrite_existing);
+  }
+  const std::filesystem::path marker = folder / L"probe-loaded";
+  ::SetEnvironmentVariableW(L"ORVEX_PROBE_MARKER", marker.wstring().c_str());
+  LauncherRun run(Start(program, L"loader=probe-import"), folder.wstring());
+  ::SetEnvironmentVariableW(L"ORVEX_PROBE_MARKER", nullptr);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Loader not loaded: ", 90)) << run.Tail();
+  EXPECT_EQ(run.Count(L"[MC] Loader module not loaded, error 126"), 1u) << run.Tail();
+  EXPECT_EQ(run.Count(L"[MC] Loader created the game"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted probe was loaded";
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "the loader ran";
+  Finish(run);
+}
+
 // Every refusal leaves the sample loader unloaded (its journal empty) and
 // puts the reason on the loading screen.
 TEST_F(GameDeliveryProgram, RefusedLoadersShowTheReasonOnTheLoadingScreen) {

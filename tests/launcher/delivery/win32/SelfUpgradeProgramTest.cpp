@@ -168,7 +168,6 @@ class SelfUpgradeProgram : public ::testing::Test {
   }
   void TearDown() override {
     ::SetEnvironmentVariableW(kStopAt, nullptr);
-    ::SetEnvironmentVariableW(L"ORVEX_UPGRADE_HANG_AT", nullptr);
     KillBelow({folder, dataDirectory});
     std::error_code ignored;
     fs::remove_all(folder, ignored);
@@ -415,27 +414,29 @@ TEST_F(SelfUpgradeProgram, ANewBuildThatEndsAtOnceIsRolledBack) {
   }
 }
 
-// A new build that hangs before it reports in counts as started once the
-// wait is over; the next start finds the backup and puts the old build back
-// while the hung one still runs.
-TEST_F(SelfUpgradeProgram, ANewBuildThatHangsIsRolledBackAtTheNextStart) {
-  const std::string digest = Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n"));
+// A new build that hangs before it reports in is no start once the wait is
+// over: it is ended, the old build is put back in its place and runs, and
+// the build is not tried again.
+TEST_F(SelfUpgradeProgram, ANewBuildThatHangsIsEndedAndTheOldBuildPutBack) {
+  // Its script never ends when it starts in the old one's place.
+  const std::string digest =
+      Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n",
+                    "if _launcher.cmd:find('/delete', 1, true) then while true do end end\n"));
   const fs::path program = OldBuild("[trust]\r\ndigest1=" + digest + "\r\n");
-  ::SetEnvironmentVariableW(L"ORVEX_UPGRADE_HANG_AT", L"delete");
-  {
-    LauncherRun run(Start(program), folder.wstring());
-    ASSERT_TRUE(run.Started());
-    ASSERT_TRUE(WaitFor([&] { return Logs().find("has not reported in, it still runs") != std::string::npos; }, 150))
-        << run.Tail() << Logs();
-    EXPECT_NE(Logs().find("[MC] Upgrade hangs at delete"), std::string::npos) << Logs();
-  }
-  ::SetEnvironmentVariableW(L"ORVEX_UPGRADE_HANG_AT", nullptr);
-  ASSERT_EQ(Bytes(program), newBytes);
-  ASSERT_TRUE(fs::exists(program.wstring() + L".old"));
-
-  LauncherRun again(Start(program), folder.wstring());
-  ASSERT_TRUE(again.Started());
-  ExpectRolledBack(again, program, digest);
+  LauncherRun run(Start(program), folder.wstring());
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const std::string logs = Logs();
+        return logs.find("has not reported in, it is ended") != std::string::npos &&
+               logs.find("[MC] Upgrade to md5 " + digest + " was rolled back, it is not tried again") !=
+                   std::string::npos &&
+               Bytes(program) == oldBytes && RunsWithWindow(program) && !fs::exists(program.wstring() + L".old");
+      },
+      150))
+      << run.Tail() << Logs();
+  EXPECT_EQ(DigestOf(program), oldDigest);
+  EXPECT_EQ(Bytes(program.wstring() + L".rolledback"), digest);
 }
 
 // Refused: the running build stays, the download does not.

@@ -1,7 +1,7 @@
 // The loader is loaded by its full path with its imports from the system
 // directory only: a module it imports, planted in the loader's folder, in
 // the current directory or beside the program, is never loaded. The probe
-// (a test module) writes a marker file when it is loaded.
+// (the sample loader's probe module) writes a marker file when it is loaded.
 
 #include "launcher/delivery/win32/SystemLoaderLibrary.h"
 
@@ -23,10 +23,11 @@ using namespace Orvex::Testing;
 
 namespace {
 
-const char kProbe[] = "orvex_test_dependency.dll";
+const char kProbe[] = "orvexprobe.dll";
 
-std::filesystem::path Module(const char* name) {
-  return std::filesystem::path(BuildPath(ORVEX_BINARY_DIR "/test-modules/")) / name;
+std::filesystem::path Probe() { return std::filesystem::path(BuildPath(ORVEX_BINARY_DIR "/sample-loader/probe/")) / kProbe; }
+std::filesystem::path ProbeVariant() {
+  return std::filesystem::path(BuildPath(ORVEX_BINARY_DIR "/sample-loader/variants/probe-import.lod"));
 }
 
 // The probe beside the test program goes again, whatever the test found.
@@ -51,13 +52,13 @@ TEST(SystemLoaderLibrary, AnImportPlantedBesideTheLoaderTheCurrentDirectoryOrThe
   TestDirectory dir;
   const std::filesystem::path loader = dir.Native("game/tavrine.lod");
   std::filesystem::create_directories(loader.parent_path());
-  std::filesystem::copy_file(Module("orvex_test_module.dll"), loader);
+  std::filesystem::copy_file(ProbeVariant(), loader);
   const std::filesystem::path planted[] = {dir.Native("game") / kProbe, dir.Native("cwd") / kProbe,
                                            ProgramFolder() / kProbe};
   PlantedBesideProgram cleanup;
   for (const auto& place : planted) {
     std::filesystem::create_directories(place.parent_path());
-    std::filesystem::copy_file(Module(kProbe), place, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Probe(), place, std::filesystem::copy_options::overwrite_existing);
   }
   const std::u16string marker = dir.Path("probe-loaded");
   SetEnvironmentText(u"ORVEX_PROBE_MARKER", marker.c_str());
