@@ -308,7 +308,10 @@ _bool RollBackUnconfirmed(const UpgradeSettings& settings, UpgradeSystem& system
   system.ReleaseProgram();
   const String aside = FailedFileName(program);
   RemoveFile(aside);
-  if (!system.ReplaceByMove(program, aside) || !system.ReplaceByMove(backup, program)) {
+  // Another process may hold the file for a moment (its starter, a build
+  // that is still ending).
+  if (!Retry(system, [&] { return system.ReplaceByMove(program, aside); }) ||
+      !Retry(system, [&] { return system.ReplaceByMove(backup, program); })) {
     PrintTraceAndError(u"[MC] Backup %ls not put back", backup.Str());
     if (!FileExists(program)) system.ReplaceByMove(aside, program);
     return _false;

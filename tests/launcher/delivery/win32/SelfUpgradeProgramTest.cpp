@@ -423,20 +423,25 @@ TEST_F(SelfUpgradeProgram, ANewBuildThatHangsIsEndedAndTheOldBuildPutBack) {
       Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n",
                     "if _launcher.cmd:find('/delete', 1, true) then while true do end end\n"));
   const fs::path program = OldBuild("[trust]\r\ndigest1=" + digest + "\r\n");
-  LauncherRun run(Start(program), folder.wstring());
-  ASSERT_TRUE(run.Started());
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const std::string logs = Logs();
-        return logs.find("has not reported in, it is ended") != std::string::npos &&
-               logs.find("[MC] Upgrade to md5 " + digest + " was rolled back, it is not tried again") !=
-                   std::string::npos &&
-               Bytes(program) == oldBytes && RunsWithWindow(program) && !fs::exists(program.wstring() + L".old");
-      },
-      150))
-      << run.Tail() << Logs();
+  {
+    LauncherRun run(Start(program), folder.wstring());
+    ASSERT_TRUE(run.Started());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Logs().find("has not reported in, it is ended") != std::string::npos && Bytes(program) == oldBytes &&
+                 RunsWithWindow(program) && !fs::exists(program.wstring() + L".old");
+        },
+        150))
+        << run.Tail() << Logs();
+  }
   EXPECT_EQ(DigestOf(program), oldDigest);
   EXPECT_EQ(Bytes(program.wstring() + L".rolledback"), digest);
+  // The next start keeps the old build.
+  LauncherRun again(Start(program), folder.wstring());
+  ASSERT_TRUE(again.Started());
+  EXPECT_TRUE(again.WaitForLine(L"[MC] Upgrade to md5 " + Wide(digest) + L" was rolled back, it is not tried again", 90))
+      << again.Tail();
+  EXPECT_EQ(again.Count(L"/copy "), 0u);
 }
 
 // Refused: the running build stays, the download does not.
