@@ -49,6 +49,9 @@ class File {
   _qword Tell() const;
   // Truncates or extends the file to n bytes; the position is kept.
   _bool SetLength(_qword n);
+  // Hands everything written so far to the disk; false while closed or
+  // when the system refuses.
+  _bool Flush();
 
   // Reads n bytes. With `done` the count is stored and any successful call
   // succeeds; without it only a complete read succeeds. n = 0 succeeds at

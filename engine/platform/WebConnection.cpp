@@ -1,5 +1,8 @@
 #include "engine/platform/WebConnection.h"
 
+#include "engine/common/Print.h"
+#include "engine/platform/HeaderText.h"
+
 #include <new>
 
 #include "engine/common/StringEncoding.h"
@@ -45,6 +48,10 @@ void SetAbortWorker(WebConnection connection, WorkerThread* worker) {
 void AddHeader(WebConnection connection, StringPtr text) {
   ConnectionState* state = ConnectionState::Of(connection);
   if (state == _null || text.IsEmpty()) return;
+  if (!IsHeaderSafe(text)) {
+    PrintTraceAndError(u"[WS] Header refused, it holds a control character");
+    return;
+  }
   _chara line[1024];
   StringEncoding::WideToUtf8(line, sizeof(line), text.Str());
   curl_slist* list = curl_slist_append(state->mHeaders, line);

@@ -1,5 +1,7 @@
 #include "engine/platform/WebRequest.h"
 
+#include "engine/platform/HeaderText.h"
+
 #include <curl/curl.h>
 
 #include <cstdint>
@@ -295,7 +297,9 @@ _bool RunAttempt(WebRequest& request) {
   StringEncoding::WideToUtf8(urlText, kTextBytes, url);
   curl_easy_setopt(handle, CURLOPT_URL, urlText);
   _chara cookie[kTextBytes] = "";
-  if (!request.mCookie.IsEmpty()) {
+  if (!request.mCookie.IsEmpty() && !IsHeaderSafe(request.mCookie)) {
+    PrintTraceAndError(u"[WS] Cookie not sent, it holds a control character : %ls", request.mUrl.Str());
+  } else if (!request.mCookie.IsEmpty()) {
     _chara origin[kTextBytes];
     StringEncoding::WideToUtf8(origin, kTextBytes, request.mUrl.Str());
     if (CookieMayGo(origin, urlText)) StringEncoding::WideToUtf8(cookie, kTextBytes, request.mCookie.Str());

@@ -15,13 +15,26 @@ _bool ReadWholeFile(StringPtr path, NamedByteBuffer& buffer) {
   return _true;
 }
 
-_bool WriteWholeFile(StringPtr path, const void* data, _dword n) {
-  File file;
+namespace {
+
+_bool WriteWhole(File& file, StringPtr path, const void* data, _dword n) {
   if (!file.OpenForUpdate(path) && !file.Create(path)) return _false;
   // Setting the length first claims the room before anything is written, so
   // a full disk fails before old bytes are overwritten.
   if (!file.SetLength(n) || !file.Seek(0)) return _false;
   return file.Write(data, n);
+}
+
+}  // namespace
+
+_bool WriteWholeFile(StringPtr path, const void* data, _dword n) {
+  File file;
+  return WriteWhole(file, path, data, n);
+}
+
+_bool WriteWholeFileFlushed(StringPtr path, const void* data, _dword n) {
+  File file;
+  return WriteWhole(file, path, data, n) && file.Flush();
 }
 
 _bool WriteWholeFile(StringPtr path, const Array<_byte>& bytes) {

@@ -20,6 +20,9 @@ _bool ReadWholeFile(StringPtr path, NamedByteBuffer& buffer);
 // start. True only when all bytes were written.
 _bool WriteWholeFile(StringPtr path, const void* data, _dword n);
 _bool WriteWholeFile(StringPtr path, const Array<_byte>& bytes);
+// The same, and the bytes reach the disk before the file is closed (for a
+// file that is then moved over another in its place).
+_bool WriteWholeFileFlushed(StringPtr path, const void* data, _dword n);
 
 // Both files open, have the same size and the same content.
 _bool CompareFiles(StringPtr a, StringPtr b);

@@ -88,6 +88,10 @@ String LoaderHostHeader(const String& url) {
     const std::u16string port = text.substr(authority.hostEnd + 1, authority.portEnd - authority.hostEnd - 1);
     if (!IsDefaultPort(text, port)) host += u":" + port;
   }
+  // A line break in the page's address would start a header of its own.
+  for (char16_t c : host) {
+    if (c < 0x20 || c == 0x7F) return String();
+  }
   return String(host.c_str());
 }
 

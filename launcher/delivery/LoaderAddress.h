@@ -18,8 +18,9 @@ _bool LocalLoaderPath(const String& source, String& path);
 
 // The authority's host as a "Host:" header names it: with the port when the
 // address names one other than its scheme's default ("a.test:8080"); ""
-// when the address has no host. Spaces and tabs around the address are
-// ignored.
+// when the address has no host or its host holds a control character (a
+// line break would start another header). Spaces and tabs around the
+// address are ignored.
 String LoaderHostHeader(const String& url);
 
 // The address on another host: the authority's host is replaced by mirror,

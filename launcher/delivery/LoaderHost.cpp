@@ -32,10 +32,18 @@ void LoaderHost::PrepareAndLoad(GameSurface& surface, _dword now) {
 _bool LoaderHost::Load(_dword now) {
   if (mModule != nullptr || mSurface == nullptr) return IsLoaded();
   const String& file = mSource.LoaderFile();
-  const TrustDecision trust = CheckLoaderTrust(file, mTrust, mSignatures);
+  // The file stays held from the check until the module is freed: what
+  // runs is what was checked.
+  std::unique_ptr<CheckedFile> held;
+  const TrustDecision trust = CheckLoaderTrust(file, mTrust, mSignatures, held);
   if (!trust.mAccepted) {
-    PrintTrace(u"[MC] Loader refused: %ls, signed %d, signer %ls, digest %ls", file.Str(), trust.mSigned ? 1 : 0,
-               trust.mSigner.Str(), trust.mDigest.Str());
+    if (!trust.mHeld) {
+      PrintTrace(u"[MC] Loader refused: %ls cannot be held against changes, error %u", file.Str(),
+                 unsigned(trust.mHoldError));
+    } else {
+      PrintTrace(u"[MC] Loader refused: %ls, signed %d, signer %ls, digest %ls", file.Str(), trust.mSigned ? 1 : 0,
+                 trust.mSigner.Str(), trust.mDigest.Str());
+    }
     mSource.SetErrorText(trust.mErrorText);
     return _false;
   }
@@ -53,6 +61,7 @@ _bool LoaderHost::Load(_dword now) {
   }
   SetEnvironmentText(marker, file);
   mModule = std::move(module);
+  mHeld = std::move(held);
   mMarker = marker;
   if (!mModule->HasRequiredExports()) {
     // Nothing was created: the module goes without its deletion call.
@@ -161,6 +170,7 @@ void LoaderHost::DropModule() {
   SetEnvironmentText(mMarker, u"");
   mMarker = u"";
   mModule.reset();
+  mHeld.reset();
   mRenderStarted = _false;
 }
 

@@ -74,6 +74,7 @@ class LoaderHost {
   LoaderParameters mParameters;
   GameSurface* mSurface = nullptr;
   std::unique_ptr<LoaderModule> mModule;
+  std::unique_ptr<CheckedFile> mHeld;  // the loader file, held while its module is loaded
   String mMarker;
   _dword mLastTick = 0;
   _long mFocusState = -1;

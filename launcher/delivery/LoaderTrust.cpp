@@ -1,5 +1,7 @@
 #include "launcher/delivery/LoaderTrust.h"
 
+#include <cstring>
+
 #include "engine/common/IniValue.h"
 #include "engine/common/StringFormatter.h"
 #include "engine/platform/WholeFile.h"
@@ -38,10 +40,13 @@ _bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust) {
   return _true;
 }
 
-_bool IsAcceptedPublisher(const LoaderTrust& trust, StringPtr signer) {
+_bool IsAcceptedPublisher(const LoaderTrust& trust, const String& signer) {
   if (signer.IsEmpty()) return _false;
   for (const String& publisher : trust.mPublishers) {
-    if (String::Compare(publisher, signer) == 0) return _true;
+    if (publisher.Length() == signer.Length() &&
+        std::memcmp(publisher.Str(), signer.Str(), signer.Length() * sizeof(_char)) == 0) {
+      return _true;
+    }
   }
   return _false;
 }

@@ -36,9 +36,10 @@ LoaderTrust ReadLoaderTrust(TextReader& reader);
 // read.
 _bool ReadLoaderTrustFile(StringPtr path, LoaderTrust& trust);
 
-// The signer's display name equals one of the publishers, case and all. An
-// empty name is never accepted.
-_bool IsAcceptedPublisher(const LoaderTrust& trust, StringPtr signer);
+// The signer's display name equals one of the publishers, case and all,
+// over its whole length. An empty name is never accepted (a certificate
+// name with a NUL inside reaches here empty, see CheckSignature).
+_bool IsAcceptedPublisher(const LoaderTrust& trust, const String& signer);
 
 // A refusal shown on the loading screen: "<text> <support>"; without a
 // support address the text alone.

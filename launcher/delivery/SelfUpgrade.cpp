@@ -5,6 +5,7 @@
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Print.h"
 #include "engine/platform/DigestText.h"
+#include "engine/platform/File.h"
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/WholeFile.h"
@@ -24,6 +25,23 @@ String InFolder(StringPtr folder, StringPtr name) {
   String path(folder);
   if (!path.IsEmpty() && path.Str()[path.Length() - 1] != u'\\') path += u"\\";
   path += name.Str();
+  return path;
+}
+
+// Keeps the digest text of a build that was rolled back beside the program.
+void RecordRolledBack(StringPtr program, const String& digest) {
+  char record[kDigestTextLength];
+  for (_dword i = 0; i < kDigestTextLength && i < digest.Length(); ++i) record[i] = char(digest.Str()[i]);
+  const String file = RolledBackFileName(program);
+  if (digest.Length() != kDigestTextLength || !WriteWholeFile(file, record, kDigestTextLength)) {
+    PrintTrace(u"[MC] Rollback record %ls not written", file.Str());
+  }
+}
+
+// The program's name with an ending added: the files kept beside it.
+String Beside(StringPtr program, const _char* ending) {
+  String path(program);
+  path += ending;
   return path;
 }
 
@@ -49,13 +67,13 @@ _bool RemoveSoon(UpgradeSystem& system, StringPtr path) {
 }
 
 // Writes bytes beside target and moves them over it in one step, so that
-// target is always either the old or the new file. The checkpoint, when
-// named, lies between the two.
+// target is always either the old or the new file. The new file reaches the
+// disk before the move. The checkpoint, when named, lies between the two.
 _bool ReplaceWithBytes(UpgradeSystem& system, const NamedByteBuffer& bytes, StringPtr target, const char* step) {
   const String replacement = ReplacementFileName(target);
   // A leftover of an interrupted run (even a read-only one) goes first.
   RemoveFile(replacement);
-  if (!WriteWholeFile(replacement, bytes.Data(), bytes.Size())) {
+  if (!WriteWholeFileFlushed(replacement, bytes.Data(), bytes.Size())) {
     RemoveFile(replacement);
     return _false;
   }
@@ -85,16 +103,27 @@ String UpgradeFileName(const UpgradeSettings& settings, StringPtr digest) {
   return path;
 }
 
-String ReplacementFileName(StringPtr program) {
-  String path(program);
-  path += u".new";
-  return path;
-}
+String ReplacementFileName(StringPtr program) { return Beside(program, u".new"); }
 
-String BackupFileName(StringPtr program) {
-  String path(program);
-  path += u".old";
-  return path;
+String BackupFileName(StringPtr program) { return Beside(program, u".old"); }
+
+String FailedFileName(StringPtr program) { return Beside(program, u".failed"); }
+
+String RolledBackFileName(StringPtr program) { return Beside(program, u".rolledback"); }
+
+String RolledBackDigest(StringPtr program) {
+  // A file anyone may write: read at most a digest's worth, take only a
+  // digest text.
+  File file;
+  if (!file.OpenForRead(RolledBackFileName(program))) return String();
+  char bytes[kDigestTextLength];
+  _dword got = 0;
+  if (file.Size() != kDigestTextLength || !file.Read(bytes, kDigestTextLength, &got) || got != kDigestTextLength) {
+    return String();
+  }
+  String text;
+  for (char c : bytes) text += _char(_byte(c));
+  return IsDigestText(text) ? text : String();
 }
 
 String UpgradeCommandLine(StringPtr upgradeFile, StringPtr passArgs, StringPtr program) {
@@ -117,6 +146,17 @@ String DeleteCommandLine(StringPtr target, StringPtr passArgs, StringPtr program
   line += passArgs.Str();
   line += u" /delete ";
   line += program.Str();
+  return line;
+}
+
+String NormalCommandLine(StringPtr program, StringPtr passArgs) {
+  String line(u"\"");
+  line += program.Str();
+  line += u"\"";
+  if (!passArgs.IsEmpty()) {
+    line += u" ";
+    line += passArgs.Str();
+  }
   return line;
 }
 
@@ -145,36 +185,51 @@ _bool CheckForUpgrade(const UpgradeSettings& settings, UpgradeSystem& system) {
     return _false;
   }
 
+  if (RolledBackDigest(settings.mProgramPath) == remote) {
+    PrintTrace(u"[MC] Upgrade to md5 %ls was rolled back, it is not tried again", remote.Str());
+    system.SetProgress(kCheckEnds);
+    return _false;
+  }
+
   system.SetProgress(kDownloadStarts);
   const _bool finished = system.Download(settings.mUpgradeURL, file);
   system.Checkpoint("downloaded");
   _bool started = _false;
-  const String downloaded = finished ? DigestToText(FileDigest(file)) : String();
+  // From here on the file is held: its digest, its trust check and the
+  // start all concern the same bytes.
   if (!finished) {
     RemoveFile(file);
-  } else if (downloaded != remote) {
-    PrintTrace(u"[MC] MC download fail, md5 %ls mismatch %ls", downloaded.Str(), remote.Str());
+  } else if (!system.Hold(file)) {
+    PrintTraceAndError(u"[MC] MC download %ls cannot be held against changes", file.Str());
     RemoveFile(file);
-  } else if (!system.Trusted(file)) {
-    PrintTraceAndError(u"[MC] MC download refused by the trust check: %ls", file.Str());
-    RemoveFile(file);
-  } else if (!system.StartConfirmed(UpgradeCommandLine(file, settings.mPassArgs, settings.mProgramPath))) {
-    PrintTraceAndError(u"[MC] MC upgrade did not start: %ls", file.Str());
-    RemoveSoon(system, file);
   } else {
-    started = _true;
+    const String downloaded = system.HeldDigest();
+    if (downloaded != remote) {
+      PrintTrace(u"[MC] MC download fail, md5 %ls mismatch %ls", downloaded.Str(), remote.Str());
+    } else if (!system.HeldTrusted()) {
+      PrintTraceAndError(u"[MC] MC download refused by the trust check: %ls", file.Str());
+    } else if (!system.StartConfirmed(UpgradeCommandLine(file, settings.mPassArgs, settings.mProgramPath))) {
+      PrintTraceAndError(u"[MC] MC upgrade did not start: %ls", file.Str());
+    } else {
+      started = _true;
+    }
+    system.ReleaseHeld();
+    if (!started) RemoveSoon(system, file);
   }
   system.SetProgress(kCheckEnds);
   return started;
 }
 
 _bool CopyOver(const UpgradeSettings& settings, StringPtr target, UpgradeSystem& system) {
+  // The bytes that were checked: read through this process's hold of its
+  // own file, not from the path again.
   NamedByteBuffer self;
   NamedByteBuffer old;
-  if (!ReadWholeFile(settings.mProgramPath, self)) {
+  if (!system.ReadProgram(self)) {
     PrintTraceAndError(u"[MC] Copy failed, cannot read %ls", settings.mProgramPath.Str());
     return _false;
   }
+  PrintTrace(u"[MC] Copy of md5 %ls to %ls", DigestToText(Md5Stream(self.Data(), self.Size())).Str(), target.Str());
   if (ReadWholeFile(target, old) && SameBytes(self, old)) return _false;
 
   // The old build stays as a backup until its successor has started.
@@ -194,8 +249,10 @@ _bool CopyOver(const UpgradeSettings& settings, StringPtr target, UpgradeSystem&
   if (system.StartConfirmed(next)) return _true;
 
   // The new build did not start in its place: the old one goes back and
-  // starts, removing this copy ("/delete") instead of upgrading again.
+  // starts, removing this copy ("/delete") instead of upgrading again, and
+  // this build is not tried again.
   PrintTraceAndError(u"[MC] New build did not start from %ls, the old build is put back", target.Str());
+  RecordRolledBack(target, DigestToText(Md5Stream(self.Data(), self.Size())));
   // The ended build's file may stay held for a moment.
   if (!Retry(system, [&] { return system.ReplaceByMove(backup, target); })) {
     PrintTraceAndError(u"[MC] Backup %ls not put back", backup.Str());
@@ -213,12 +270,60 @@ void DeleteOld(const UpgradeSettings& settings, StringPtr path, UpgradeSystem& s
     PrintTraceAndError(u"[MC] Delete %ls failed", path.Str());
     return;
   }
-  // The chain is complete: the old build's backup is no longer needed.
+  // The old build's backup stays until this build reaches its first stage.
   RemoveUpgradeLeftovers(settings);
 }
 
+void ConfirmUpgrade(const UpgradeSettings& settings) {
+  const String backup = BackupFileName(settings.mProgramPath);
+  if (!FileExists(backup)) return;
+  if (RemoveFile(backup)) {
+    PrintTrace(u"[MC] Upgrade confirmed by a whole start, backup %ls removed", backup.Str());
+  } else {
+    PrintTrace(u"[MC] Upgrade confirmed, backup %ls not removed", backup.Str());
+  }
+}
+
+_bool RollBackUnconfirmed(const UpgradeSettings& settings, UpgradeSystem& system) {
+  const String& program = settings.mProgramPath;
+  const String backup = BackupFileName(program);
+  if (!FileExists(backup)) return _false;
+  NamedByteBuffer self;
+  NamedByteBuffer old;
+  if (!system.ReadProgram(self)) {
+    PrintTraceAndError(u"[MC] Rollback check failed, cannot read %ls", program.Str());
+    return _false;
+  }
+  if (ReadWholeFile(backup, old) && SameBytes(self, old)) {
+    // An interrupted copy left a backup of this very build.
+    RemoveFile(backup);
+    return _false;
+  }
+  const String failed = DigestToText(Md5Stream(self.Data(), self.Size()));
+  PrintTraceAndError(u"[MC] Build md5 %ls in %ls never completed a start, the old build %ls is put back",
+                     failed.Str(), program.Str(), backup.Str());
+  RecordRolledBack(program, failed);
+  // The failed build may still run (a hung start): it is moved aside, which
+  // a running program allows, and the backup takes its name.
+  system.ReleaseProgram();
+  const String aside = FailedFileName(program);
+  RemoveFile(aside);
+  // Another process may hold the file for a moment (its starter, a build
+  // that is still ending).
+  if (!Retry(system, [&] { return system.ReplaceByMove(program, aside); }) ||
+      !Retry(system, [&] { return system.ReplaceByMove(backup, program); })) {
+    PrintTraceAndError(u"[MC] Backup %ls not put back", backup.Str());
+    if (!FileExists(program)) system.ReplaceByMove(aside, program);
+    return _false;
+  }
+  system.Checkpoint("rolledback");
+  if (system.StartConfirmed(NormalCommandLine(program, settings.mPassArgs))) return _true;
+  PrintTraceAndError(u"[MC] Old build did not start from %ls", program.Str());
+  return _false;
+}
+
 void RemoveUpgradeLeftovers(const UpgradeSettings& settings) {
-  const String leftovers[] = {ReplacementFileName(settings.mProgramPath), BackupFileName(settings.mProgramPath)};
+  const String leftovers[] = {ReplacementFileName(settings.mProgramPath), FailedFileName(settings.mProgramPath)};
   for (const String& file : leftovers) {
     if (FileExists(file) && !RemoveFile(file)) PrintTrace(u"[MC] Leftover %ls not removed", file.Str());
   }
@@ -230,7 +335,7 @@ void InstallSelf(const UpgradeSettings& settings, StringPtr dataDirectory, Upgra
   if (settings.mProgramPath == target) return;
   NamedByteBuffer self;
   NamedByteBuffer installed;
-  if (!ReadWholeFile(settings.mProgramPath, self)) {
+  if (!system.ReadProgram(self)) {
     PrintTraceAndError(u"[MC] Install copy failed, cannot read %ls", settings.mProgramPath.Str());
     return;
   }

@@ -9,6 +9,7 @@
 // stays as a backup beside its file until its successor has reported that
 // it started; if the successor does not start, the backup is put back.
 
+#include "engine/common/NamedByteBuffer.h"
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
@@ -30,9 +31,20 @@ class UpgradeSystem {
   // written or the download stalled (true), or when the user closed the
   // window (false).
   virtual _bool Download(const String& url, const String& file) = 0;
-  // Whether the build in file passes the program's trust settings; a
-  // refusal is logged by the check.
-  virtual _bool Trusted(const String& file) = 0;
+  // Opens the downloaded build once and holds it (nobody may write,
+  // rename or delete it) until ReleaseHeld; false when it cannot be held.
+  virtual _bool Hold(const String& file) = 0;
+  // The digest text of the held bytes; "" when they cannot be read.
+  virtual String HeldDigest() = 0;
+  // Whether the held bytes pass the program's trust settings; a refusal is
+  // logged by the check.
+  virtual _bool HeldTrusted() = 0;
+  virtual void ReleaseHeld() = 0;
+  // The running program's bytes, read through a hold of its file that lasts
+  // until ReleaseProgram (in copy mode it is taken before this process
+  // reports in, while its starter still holds the checked file).
+  virtual _bool ReadProgram(NamedByteBuffer& bytes) = 0;
+  virtual void ReleaseProgram() = 0;
   // Starts the command line and waits (bounded) until the new process
   // reports that it reached its start mode. False when it did not start or
   // ended before reporting.
@@ -78,11 +90,20 @@ String UpgradeFileName(const UpgradeSettings& settings, StringPtr digest);
 // before their move, and the old build until its successor has started.
 String ReplacementFileName(StringPtr program);
 String BackupFileName(StringPtr program);
+// A build that was rolled back is moved aside to this name (it may still
+// run), and its digest text is kept in the record, so that the same build
+// is not tried again.
+String FailedFileName(StringPtr program);
+String RolledBackFileName(StringPtr program);
+// The recorded digest text of the build rolled back last; "" when none.
+String RolledBackDigest(StringPtr program);
 
 // "\"<upgrade file>\" [passArgs ]/copy <program>".
 String UpgradeCommandLine(StringPtr upgradeFile, StringPtr passArgs, StringPtr program);
 // "\"<target>\" <passArgs> /delete <program>" (two spaces without passArgs).
 String DeleteCommandLine(StringPtr target, StringPtr passArgs, StringPtr program);
+// "\"<program>\" <passArgs>": a normal start.
+String NormalCommandLine(StringPtr program, StringPtr passArgs);
 
 // Normal start. True when the new build started and the running one is to
 // end (exit state 2).
@@ -95,12 +116,24 @@ _bool CheckForUpgrade(const UpgradeSettings& settings, UpgradeSystem& system);
 // old build could not be started either.
 _bool CopyOver(const UpgradeSettings& settings, StringPtr target, UpgradeSystem& system);
 
-// Delete mode: removes the downloaded build (retried while it is in use),
-// then the backup of the old build beside the running program.
+// Delete mode: removes the downloaded build (retried while it is in use).
+// The old build's backup stays until ConfirmUpgrade.
 void DeleteOld(const UpgradeSettings& settings, StringPtr path, UpgradeSystem& system);
 
+// Called when a start has reached its first stage: a new build has run a
+// whole start, so the old build's backup goes.
+void ConfirmUpgrade(const UpgradeSettings& settings);
+
+// A normal start that finds the old build's backup: a new build never
+// completed a start (it failed after reporting in, hung, or its copy-mode
+// starter was killed). The old build is put back, the new one's digest
+// recorded, and the old build started; true when the running one is to
+// end. A backup of this very build is merely removed.
+_bool RollBackUnconfirmed(const UpgradeSettings& settings, UpgradeSystem& system);
+
 // Leftovers of an interrupted chain beside the running program: a partly
-// written replacement and a backup. A normal start removes them.
+// written replacement and a rolled-back build that no longer runs. A
+// normal start removes them.
 void RemoveUpgradeLeftovers(const UpgradeSettings& settings);
 
 // The copy of the running program in the data directory (the current one)

@@ -63,6 +63,7 @@ The game page's knobs choose the loader delivery of that page load:
     loader=truncated       libmd5 of the whole signed.lod, but every host
                            serves only its first half
     loader=badmd5          signed.lod with a digest that no host's bytes have
+    loader=probe-import    probe-import.lod (imports orvexprobe.dll) and its MD5
     stall=main             the main host never answers the loader download
                            (it holds the connection until the client goes);
                            the mirrors answer
@@ -102,6 +103,7 @@ LOADERS = {
     "compressed": ("signed.lod.z", "signed.lod"),
     "truncated": ("signed.lod", "signed.lod"),
     "badmd5": ("signed.lod", None),
+    "probe-import": ("probe-import.lod", "probe-import.lod"),
 }
 STALLS = ("main",)
 REVOKED = "signed.lod"

@@ -179,7 +179,13 @@ void CheckTrust(Report& report, const LoaderTrust& trust, const ByteBuffer& load
     report.Failed(kCheck, error);
     return;
   }
-  const TrustDecision decision = CheckLoaderTrust(copy.Path().u16string().c_str(), trust, *signatures);
+  std::unique_ptr<CheckedFile> held;
+  const TrustDecision decision = CheckLoaderTrust(copy.Path().u16string().c_str(), trust, *signatures, held);
+  if (!decision.mHeld) {
+    report.Failed(kCheck, "the loader's copy " + copy.Path().string() + " cannot be held against changes (error " +
+                              std::to_string(decision.mHoldError) + ")");
+    return;
+  }
   const std::string player = "; the player sees \"" + Utf8(decision.mErrorText) + "\"";
   if (decision.mSigned) {
     const std::string signer = "signed by \"" + Utf8(decision.mSigner) + "\"";

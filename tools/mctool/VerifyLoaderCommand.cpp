@@ -5,7 +5,6 @@
 
 #include "engine/common/String.h"
 #include "engine/platform/DigestText.h"
-#include "engine/platform/FileDigest.h"
 #include "engine/storage/CompressedFile.h"
 #include "launcher/delivery/LoaderTrust.h"
 #include "launcher/delivery/LoaderTrustCheck.h"
@@ -100,8 +99,18 @@ int RunVerifyLoaderCommand(const ToolArguments& arguments) {
     checked = plain.Path();
   }
 
+  // One open of the file, held for every check below: the digest, the
+  // signature and its signer all concern the same bytes.
+  std::unique_ptr<CheckedFile> held;
+  const TrustDecision decision = CheckLoaderTrust(checked.c_str(), trust, *signatures, held);
+  if (!decision.mHeld) {
+    Line("open", "refused: the file cannot be held against changes (error " +
+                     std::to_string(decision.mHoldError) + ")");
+    Line("result", "refused");
+    return kToolFailed;
+  }
   if (md5Given) {
-    const Digest digest = FileDigest(checked.c_str());
+    const Digest digest = held->ContentDigest();
     const String text = digest.IsZero() ? String() : DigestToText(digest);
     if (text.IsEmpty() || String::Compare(text, expected.c_str(), _false) != 0) {
       Line("md5", "refused: the file's digest is " + (text.IsEmpty() ? std::string("unreadable") : Utf8(text)) +
@@ -112,7 +121,6 @@ int RunVerifyLoaderCommand(const ToolArguments& arguments) {
     Line("md5", "ok " + Utf8(text));
   }
 
-  const TrustDecision decision = CheckLoaderTrust(checked.c_str(), trust, *signatures);
   if (decision.mSigned) {
     Line("signature", "verifies, signer \"" + Utf8(decision.mSigner) + "\"");
     Line("publisher", decision.mAccepted ? "accepted" : "refused: " + Utf8(decision.mErrorText));

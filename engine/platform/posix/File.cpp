@@ -89,6 +89,15 @@ _qword File::Tell() const {
   return position < 0 ? 0 : _qword(position);
 }
 
+_bool File::Flush() {
+  if (mHandle == _null) return _false;
+  int result;
+  do {
+    result = ::fsync(DescriptorOf(mHandle));
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
 _bool File::SetLength(_qword n) {
   if (mHandle == _null || n > 0x7FFFFFFFFFFFFFFFull) return _false;
   int result;

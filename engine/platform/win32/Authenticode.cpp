@@ -4,7 +4,6 @@
 #include <wincrypt.h>
 #include <wintrust.h>
 
-#include "engine/common/Memory.h"
 #include "engine/common/Print.h"
 #include "engine/platform/win32/Authenticode.h"
 #include "engine/platform/win32/WideText.h"
@@ -18,101 +17,91 @@ namespace Orvex {
 
 namespace {
 
-constexpr DWORD kEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
+const HWND kNoWindow = static_cast<HWND>(INVALID_HANDLE_VALUE);
 
-struct CertStore {
-  HCERTSTORE mHandle = _null;
-  ~CertStore() {
-    if (mHandle != _null) ::CertCloseStore(mHandle, 0);
+// The verification's state, closed on every path. Automatic caching would
+// save little here, and Wine does not implement it: it answers 0 (trusted)
+// for any file, even a missing one, without looking at it.
+class Verification {
+ public:
+  Verification(const HeldFile& file) {
+    mFile.cbStruct = sizeof(mFile);
+    mFile.pcwszFilePath = Wide(file.Path().Str());
+    mFile.hFile = file.Handle();
+    mData.cbStruct = sizeof(mData);
+    mData.dwUIChoice = WTD_UI_NONE;
+    mData.fdwRevocationChecks = WTD_REVOKE_NONE;
+    mData.dwUnionChoice = WTD_CHOICE_FILE;
+    mData.pFile = &mFile;
+    mData.dwProvFlags = WTD_REVOCATION_CHECK_NONE;
+    mData.dwStateAction = WTD_STATEACTION_VERIFY;
+    mStatus = ::WinVerifyTrust(kNoWindow, &mAction, &mData);
   }
-};
-
-struct CryptMessage {
-  HCRYPTMSG mHandle = _null;
-  ~CryptMessage() {
-    if (mHandle != _null) ::CryptMsgClose(mHandle);
+  ~Verification() {
+    mData.dwStateAction = WTD_STATEACTION_CLOSE;
+    ::WinVerifyTrust(kNoWindow, &mAction, &mData);
   }
-};
+  Verification(const Verification&) = delete;
+  Verification& operator=(const Verification&) = delete;
 
-struct CertContext {
-  PCCERT_CONTEXT mContext = _null;
-  ~CertContext() {
-    if (mContext != _null) ::CertFreeCertificateContext(mContext);
+  LONG Status() const { return mStatus; }
+  // The certificate of the first signer of the verified signature.
+  PCCERT_CONTEXT SignerCertificate() const {
+    CRYPT_PROVIDER_DATA* provider = ::WTHelperProvDataFromStateData(mData.hWVTStateData);
+    if (provider == nullptr) {
+      PrintTrace(u"[OV] WTHelperProvDataFromStateData fail %x", static_cast<unsigned>(::GetLastError()));
+      return nullptr;
+    }
+    CRYPT_PROVIDER_SGNR* signer = ::WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
+    if (signer == nullptr || signer->csCertChain == 0 || signer->pasCertChain == nullptr ||
+        signer->pasCertChain[0].pCert == nullptr) {
+      PrintTrace(u"[OV] WTHelperGetProvSignerFromChain fail %x", static_cast<unsigned>(::GetLastError()));
+      return nullptr;
+    }
+    return signer->pasCertChain[0].pCert;
   }
-};
 
-struct SignerInfo {
-  CMSG_SIGNER_INFO* mInfo = _null;
-  ~SignerInfo() { HeapFree(mInfo); }
+ private:
+  GUID mAction = WINTRUST_ACTION_GENERIC_VERIFY_V2;
+  WINTRUST_FILE_INFO mFile = {};
+  WINTRUST_DATA mData = {};
+  LONG mStatus = 0;
 };
 
 }  // namespace
 
-_bool VerifySignature(StringPtr path) {
-  WINTRUST_FILE_INFO file = {};
-  file.cbStruct = sizeof(file);
-  file.pcwszFilePath = Wide(path.Str());
-
-  WINTRUST_DATA data = {};
-  data.cbStruct = sizeof(data);
-  data.dwUIChoice = WTD_UI_NONE;
-  data.fdwRevocationChecks = WTD_REVOKE_NONE;
-  data.dwUnionChoice = WTD_CHOICE_FILE;
-  data.pFile = &file;
-  data.dwProvFlags = WTD_REVOCATION_CHECK_NONE;
-
-  // Verify, then close the state. Automatic caching would save little here,
-  // and Wine does not implement it: it answers 0 (trusted) for any file,
-  // even a missing one, without looking at it.
-  GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-  const HWND noWindow = static_cast<HWND>(INVALID_HANDLE_VALUE);
-  data.dwStateAction = WTD_STATEACTION_VERIFY;
-  const LONG status = ::WinVerifyTrust(noWindow, &action, &data);
-  data.dwStateAction = WTD_STATEACTION_CLOSE;
-  ::WinVerifyTrust(noWindow, &action, &data);
-  return status == 0;
+SignatureCheck CheckSignature(const HeldFile& file) {
+  SignatureCheck check;
+  if (!file.IsHeld()) return check;
+  Verification verification(file);
+  if (verification.Status() != 0) {
+    PrintTrace(u"[OV] WinVerifyTrust fail %x", static_cast<unsigned>(verification.Status()));
+    return check;
+  }
+  check.mVerifies = _true;
+  PCCERT_CONTEXT certificate = verification.SignerCertificate();
+  if (certificate == nullptr) return check;
+  _char name[1024];
+  const DWORD length =
+      ::CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, Wide(name), 1024);
+  // The count includes the terminator. A name with a NUL inside would read
+  // as the text before it ("Accepted Name\0anything"): no name at all then.
+  if (length <= 1) return check;
+  if (TextLength(name) != length - 1) {
+    PrintTrace(u"[OV] Signer name with a NUL inside: %ls", name);
+    return check;
+  }
+  check.mSigner = String(name, length - 1);
+  return check;
 }
 
-String SignerName(StringPtr path) {
-
-  CertStore store;
-  CryptMessage message;
-  DWORD encoding = 0, contentType = 0, formatType = 0;
-  if (!::CryptQueryObject(CERT_QUERY_OBJECT_FILE, Wide(path.Str()), CERT_QUERY_CONTENT_FLAG_PKCS7_SIGNED_EMBED,
-                          CERT_QUERY_FORMAT_FLAG_BINARY, 0, &encoding, &contentType, &formatType,
-                          &store.mHandle, &message.mHandle, _null)) {
-    PrintTrace(u"[OV] CryptQueryObject fail %x", static_cast<unsigned>(::GetLastError()));
-    return String();
+SignatureCheck CheckSignature(StringPtr path) {
+  HeldFile file;
+  if (!file.Open(path)) {
+    PrintTrace(u"[OV] Open for the signature check fail %x", static_cast<unsigned>(file.OpenError()));
+    return SignatureCheck();
   }
-
-  DWORD size = 0;
-  if (!::CryptMsgGetParam(message.mHandle, CMSG_SIGNER_INFO_PARAM, 0, _null, &size)) {
-    PrintTrace(u"[OV] CryptMsgGetParam size fail %x", static_cast<unsigned>(::GetLastError()));
-    return String();
-  }
-  SignerInfo signer;
-  signer.mInfo = static_cast<CMSG_SIGNER_INFO*>(HeapAllocate(size));
-  if (signer.mInfo == _null ||
-      !::CryptMsgGetParam(message.mHandle, CMSG_SIGNER_INFO_PARAM, 0, signer.mInfo, &size)) {
-    PrintTrace(u"[OV] CryptMsgGetParam fail %x",
-               static_cast<unsigned>(signer.mInfo == _null ? ERROR_NOT_ENOUGH_MEMORY : ::GetLastError()));
-    return String();
-  }
-
-  CERT_INFO wanted = {};
-  wanted.Issuer = signer.mInfo->Issuer;
-  wanted.SerialNumber = signer.mInfo->SerialNumber;
-  CertContext certificate;
-  certificate.mContext =
-      ::CertFindCertificateInStore(store.mHandle, kEncoding, 0, CERT_FIND_SUBJECT_CERT, &wanted, _null);
-  if (certificate.mContext == _null) {
-    PrintTrace(u"[OV] CertFindCertificateInStore fail %x", static_cast<unsigned>(::GetLastError()));
-    return String();
-  }
-  _char name[1024];
-  const DWORD length = ::CertGetNameStringW(certificate.mContext, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, _null,
-                                            Wide(name), 1024);
-  return length > 1 ? String(name, length - 1) : String();
+  return CheckSignature(file);
 }
 
 }  // namespace Orvex

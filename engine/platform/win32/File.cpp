@@ -85,6 +85,8 @@ _bool File::SetLength(_qword n) {
   return Seek(position) && ok;
 }
 
+_bool File::Flush() { return mHandle != _null && ::FlushFileBuffers(mHandle) != FALSE; }
+
 // Both transfers repeat until all n bytes moved, the end of the file is
 // reached (reading) or the system reports an error.
 _bool File::ReadHandle(void* buffer, _dword n, _dword& done) {

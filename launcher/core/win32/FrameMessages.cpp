@@ -40,7 +40,9 @@ _bool StartPluginSetup() {
       PrintTraceAndError(u"[MC] Plugin installer not downloaded: %ls", installer.Str());
       return _false;
     }
-    if (!AcceptDownloadedProgram(installer, u"plugin installer")) return _false;
+    // Held from the check until the elevated process exists.
+    const std::unique_ptr<AuthenticodeFile> held = AcceptDownloadedProgram(installer, u"plugin installer");
+    if (held == nullptr) return _false;
     return Process::RunElevated(installer, u"-s");
   }
   return Process::RunElevated(ProgramPath(), u"/regserver");

@@ -23,7 +23,9 @@ void LaunchCompletedHall() {
     PrintTraceAndError(u"[MC] Hall program not started: %ls was not written", path.Str());
     return;
   }
-  if (!AcceptDownloadedProgram(path, u"hall program")) return;
+  // Held from the check until the process exists.
+  const std::unique_ptr<AuthenticodeFile> held = AcceptDownloadedProgram(path, u"hall program");
+  if (held == nullptr) return;
   const _bool started = Process::StartProgram(path, state.mHallArgs, u"");
   PrintTrace(u"[MC] Start hall program %ls %ls, %d", path.Str(), state.mHallArgs.Str(), started ? 1 : 0);
 }

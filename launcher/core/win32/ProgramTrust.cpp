@@ -5,7 +5,6 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/ProgramResource.h"
 #include "launcher/delivery/LoaderTrustCheck.h"
-#include "launcher/delivery/win32/AuthenticodeSignatures.h"
 
 namespace Orvex {
 
@@ -18,17 +17,15 @@ LoaderTrust ProgramTrust() {
   return ReadLoaderTrust(reader);
 }
 
-_bool AcceptDownloadedProgram(StringPtr path, const _char* what) {
+std::unique_ptr<AuthenticodeFile> AcceptDownloadedProgram(StringPtr path, const _char* what) {
   AuthenticodeSignatures signatures;
-  const TrustDecision decision = CheckLoaderTrust(path, ProgramTrust(), signatures);
-  if (decision.mAccepted) return _true;
+  std::unique_ptr<CheckedFile> held;
+  const TrustDecision decision = CheckLoaderTrust(path, ProgramTrust(), signatures, held);
+  if (decision.mAccepted) return std::unique_ptr<AuthenticodeFile>(static_cast<AuthenticodeFile*>(held.release()));
+  held.reset();
   RemoveFile(path);
-  if (decision.mSigned) {
-    PrintTraceAndError(u"[MC] Refused %ls %ls: signer %ls is not accepted", what, path.Str(), decision.mSigner.Str());
-  } else {
-    PrintTraceAndError(u"[MC] Refused %ls %ls: digest %ls is not accepted", what, path.Str(), decision.mDigest.Str());
-  }
-  return _false;
+  PrintTraceAndError(u"%ls", RefusalLogLine(decision, what, path).Str());
+  return nullptr;
 }
 
 }  // namespace Orvex

@@ -11,6 +11,7 @@
 #include "launcher/core/win32/IMWindow.h"
 #include "launcher/core/win32/PagePlacement.h"
 #include "launcher/core/win32/ServerDataFlow.h"
+#include "launcher/core/win32/StartMode.h"
 #include "launcher/core/win32/Stages.h"
 #include "launcher/core/win32/VideoWindow.h"
 #include "ui/frame/FrameWindow.h"
@@ -81,6 +82,8 @@ void ResetCycle() {
 }
 
 void RunStageLoop() {
+  // A whole start: a new build that got here keeps its place.
+  ConfirmProgramUpgrade();
   LoopState& loop = LoopState::Get();
   while (loop.mExitState == _EXIT_RUNNING) {
     const _long mcType = LauncherState::Get().mMcType;

@@ -8,6 +8,8 @@
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/UserFolders.h"
+#include "engine/platform/DigestText.h"
+#include "engine/platform/win32/HeldFile.h"
 #include "engine/platform/win32/MessageLoop.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LogSetup.h"
@@ -31,8 +33,8 @@ const _float kDownloadShare = 0.9f;
 // How long a started build has to report in.
 const _dword kStartReportMilliseconds = 10000;
 // Names a step of the chain ("downloaded", "copying", "replaced",
-// "deleting") at which the process ends itself at once, as if it were
-// killed there; for the tests of an interrupted chain.
+// "deleting", "rolledback") at which the process ends itself at once, as if
+// it were killed there; for the tests of an interrupted chain.
 const _char kStopAtVariable[] = u"ORVEX_UPGRADE_STOP_AT";
 const UINT kStoppedExitCode = 86;
 
@@ -53,7 +55,43 @@ class WindowsUpgradeSystem : public UpgradeSystem {
     return LoopState::Get().mExitState != _EXIT_ENDED;
   }
 
-  _bool Trusted(const String& file) override { return AcceptDownloadedProgram(file, u"launcher build"); }
+  _bool Hold(const String& file) override {
+    mHeld.reset();
+    mHeldFile = file;
+    if (mHeldCheck.Open(file)) return _true;
+    PrintTrace(u"[MC] %ls not held, error %u", file.Str(), unsigned(mHeldCheck.OpenError()));
+    return _false;
+  }
+  String HeldDigest() override {
+    if (mHeld != nullptr) return DigestText(mHeld->File().ContentDigest());
+    return DigestText(mHeldCheck.ContentDigest());
+  }
+  _bool HeldTrusted() override {
+    // The trust check takes its own hold before the first one ends: the
+    // file is held without a gap.
+    mHeld = AcceptDownloadedProgram(mHeldFile, u"launcher build");
+    mHeldCheck.Release();
+    return mHeld != nullptr;
+  }
+  void ReleaseHeld() override {
+    mHeld.reset();
+    mHeldCheck.Release();
+  }
+
+  _bool ReadProgram(NamedByteBuffer& bytes) override {
+    if (!HoldProgram()) return _false;
+    return mProgram.ReadWhole(bytes);
+  }
+  void ReleaseProgram() override { mProgram.Release(); }
+
+  // The running program's own file, held from now on.
+  _bool HoldProgram() {
+    if (mProgram.IsHeld()) return _true;
+    if (mProgram.Open(ProgramPath())) return _true;
+    PrintTraceAndError(u"[MC] Program file %ls not held, error %u", ProgramPath().Str(),
+                       unsigned(mProgram.OpenError()));
+    return _false;
+  }
 
   _bool StartConfirmed(const String& commandLine) override {
     PrintTrace(u"[MC] Start %ls", commandLine.Str());
@@ -61,7 +99,9 @@ class WindowsUpgradeSystem : public UpgradeSystem {
   }
 
   _bool ReplaceByMove(StringPtr source, StringPtr target) override {
-    return Orvex::ReplaceByMove(source, target);
+    if (Orvex::ReplaceByMove(source, target)) return _true;
+    PrintTrace(u"[MC] Move of %ls to %ls failed, error %u", source.Str(), target.Str(), unsigned(::GetLastError()));
+    return _false;
   }
 
   void SetProgress(_float fraction) override {
@@ -81,11 +121,10 @@ class WindowsUpgradeSystem : public UpgradeSystem {
   _dword Now() override { return Clock::Tick(); }
 
   void Checkpoint(const char* step) override {
-    String wanted;
-    if (!ReadEnvironment(kStopAtVariable, wanted)) return;
     String name;
     for (const char* c = step; *c != 0; ++c) name += _char(*c);
-    if (wanted != name) return;
+    String wanted;
+    if (!ReadEnvironment(kStopAtVariable, wanted) || wanted != name) return;
     PrintTrace(u"[MC] Upgrade stopped at %ls", name.Str());
     ::TerminateProcess(::GetCurrentProcess(), kStoppedExitCode);
   }
@@ -103,8 +142,14 @@ class WindowsUpgradeSystem : public UpgradeSystem {
     return !self.mSlot.Poll(Clock::Tick());
   }
 
+  static String DigestText(const Digest& digest) { return digest.IsZero() ? String() : DigestToText(digest); }
+
   static WindowsUpgradeSystem* sRunning;
   DownloadSlot mSlot;
+  String mHeldFile;
+  HeldFile mHeldCheck;
+  std::unique_ptr<AuthenticodeFile> mHeld;
+  HeldFile mProgram;
 };
 
 WindowsUpgradeSystem* WindowsUpgradeSystem::sRunning = nullptr;
@@ -128,21 +173,30 @@ UpgradeSettings SettingsOf(const LauncherState& state) {
 }  // namespace
 
 void RunStartMode(const LauncherState& state) {
-  // The starter of this process, if it waits, learns that it runs.
-  ReportStarted();
   const UpgradeSettings settings = SettingsOf(state);
   WindowsUpgradeSystem system;
+  // In copy mode this process's file is what its starter checked and still
+  // holds: it is held here before the starter lets go, and copied from
+  // this hold.
+  if (state.mStartMode == kCopyMode) system.HoldProgram();
+  // The starter of this process, if it waits, learns that it runs.
+  ReportStarted();
   _bool ends = _false;
   if (state.mStartMode == kCopyMode) {
     ends = CopyOver(settings, state.mStartPath, system);
   } else if (state.mStartMode == kDeleteMode) {
     DeleteOld(settings, state.mStartPath, system);
   } else {
-    RemoveUpgradeLeftovers(settings);
-    ends = CheckForUpgrade(settings, system);
+    ends = RollBackUnconfirmed(settings, system);
+    if (!ends) {
+      RemoveUpgradeLeftovers(settings);
+      ends = CheckForUpgrade(settings, system);
+    }
   }
   if (ends) LoopState::Get().mExitState = _EXIT_ENDED;
 }
+
+void ConfirmProgramUpgrade() { ConfirmUpgrade(SettingsOf(LauncherState::Get())); }
 
 void InstallProgramCopy(const LauncherState& state) {
   WindowsUpgradeSystem system;

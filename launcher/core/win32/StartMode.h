@@ -12,6 +12,10 @@ class LauncherState;
 // start mode; a started successor sets the exit state to 2.
 void RunStartMode(const LauncherState& state);
 
+// The first stage is reached: the old build's backup beside the program,
+// kept since an upgrade, goes.
+void ConfirmProgramUpgrade();
+
 // The program copied into the data directory under fileName, with the
 // desktop shortcut.
 void InstallProgramCopy(const LauncherState& state);

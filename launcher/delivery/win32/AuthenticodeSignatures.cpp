@@ -4,8 +4,20 @@
 
 namespace Orvex {
 
-_bool AuthenticodeSignatures::Verifies(StringPtr path) { return VerifySignature(path); }
+_bool AuthenticodeFile::Verifies(String& signer) {
+  const SignatureCheck check = CheckSignature(mFile);
+  signer = check.mSigner;
+  return check.mVerifies;
+}
 
-String AuthenticodeSignatures::Signer(StringPtr path) { return SignerName(path); }
+std::unique_ptr<CheckedFile> AuthenticodeSignatures::Hold(StringPtr path, _dword& error) {
+  std::unique_ptr<AuthenticodeFile> file(new AuthenticodeFile);
+  error = 0;
+  if (!file->Open(path)) {
+    error = file->File().OpenError();
+    return nullptr;
+  }
+  return file;
+}
 
 }  // namespace Orvex

@@ -11,6 +11,9 @@ namespace Orvex {
 
 namespace {
 
+const UINT kHungExitCode = 87;
+const DWORD kEndMilliseconds = 5000;
+
 std::wstring EventName(DWORD processId) { return L"OrvexStarted-" + std::to_wstring(processId); }
 
 }  // namespace
@@ -36,8 +39,12 @@ _bool StartConfirmed(StringPtr commandLine, _dword waitMilliseconds) {
   const DWORD result = ::WaitForMultipleObjects(2, waits, FALSE, waitMilliseconds);
   if (result == WAIT_OBJECT_0) return _true;
   if (result == WAIT_TIMEOUT) {
-    PrintTrace(u"[MC] Started program %u has not reported in, it still runs", unsigned(created.dwProcessId));
-    return _true;
+    // A start that hangs is no start: the program is ended, so that the
+    // starter's way back (the old build) is not blocked by it.
+    PrintTraceAndError(u"[MC] Started program %u has not reported in, it is ended", unsigned(created.dwProcessId));
+    ::TerminateProcess(process.Get(), kHungExitCode);
+    ::WaitForSingleObject(process.Get(), kEndMilliseconds);
+    return _false;
   }
   DWORD exitCode = 0;
   ::GetExitCodeProcess(process.Get(), &exitCode);

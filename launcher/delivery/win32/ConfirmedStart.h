@@ -13,8 +13,9 @@ namespace Orvex {
 
 // Starts the whole command line (no inherited handles, a Unicode
 // environment, no busy-cursor feedback) and waits up to waitMilliseconds.
-// True when the program reported in, or still runs when the wait is over;
-// false when it could not be created or ended before reporting.
+// True when the program reported in; false when it could not be created,
+// ended before reporting, or had not reported when the wait was over (it is
+// then ended).
 _bool StartConfirmed(StringPtr commandLine, _dword waitMilliseconds);
 
 // Sets this process's event, when a starter waits for it.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "engine/common/Print.h"
+
 namespace Orvex {
 
 namespace {
@@ -64,8 +66,17 @@ class SystemLoaderModule : public LoaderModule {
 }  // namespace
 
 std::unique_ptr<LoaderModule> SystemLoaderLibrary::Load(StringPtr path) {
-  HMODULE module = ::LoadLibraryW(reinterpret_cast<LPCWSTR>(path.Str()));
-  if (module == nullptr) return nullptr;
+  // By its full path, its imports from the system directory only: nothing
+  // planted beside the launcher, in the loader's folder or in the current
+  // directory is loaded with it. A loader that needs more loads it itself.
+  wchar_t full[MAX_PATH * 2];
+  const DWORD length = ::GetFullPathNameW(reinterpret_cast<LPCWSTR>(path.Str()), MAX_PATH * 2, full, nullptr);
+  if (length == 0 || length >= MAX_PATH * 2) return nullptr;
+  HMODULE module = ::LoadLibraryExW(full, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) {
+    PrintTrace(u"[MC] Loader module not loaded, error %u", unsigned(::GetLastError()));
+    return nullptr;
+  }
   return std::unique_ptr<LoaderModule>(new SystemLoaderModule(module));
 }
 

@@ -7,6 +7,7 @@
 #include "engine/platform/win32/ModuleLoader.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/desktop/QQGamePacket.h"
+#include "launcher/desktop/win32/QQGameFolder.h"
 
 namespace Orvex {
 
@@ -46,7 +47,7 @@ namespace {
 
 using ClientFactory = QQGameClient* (*)();
 
-const _char* const kLibrary = u"QQGameProcMsgHelper.dll";
+const _char* const kLibrary = u"\\QQGameProcMsgHelper.dll";
 constexpr _dword kTextBytes = 2047;
 
 // The library and the handler live until the process ends.
@@ -59,9 +60,15 @@ QQGameClient* Client() { return static_cast<QQGameClient*>(LauncherState::Get().
 
 _bool CreateTencentClient(StringPtr text) {
   LauncherState& state = LauncherState::Get();
-  if (!sLibrary.IsLoaded() && !sLibrary.Load(kLibrary)) {
-    PrintTraceAndError(u"[MC] Load QQGameProcMsgHelper library failed!");
-    return _false;
+  if (!sLibrary.IsLoaded()) {
+    // By the full path of the platform's own folder, its imports from there
+    // and the system directory: never by bare name through the search path.
+    const String folder = QQGameFolder();
+    if (folder.IsEmpty()) PrintTrace(u"[MC] No QQGame platform folder recorded in %ls", kQQGameKey);
+    if (folder.IsEmpty() || !sLibrary.Load(folder + kLibrary)) {
+      PrintTraceAndError(u"[MC] Load QQGameProcMsgHelper library failed!");
+      return _false;
+    }
   }
   state.mQQGameModule = sLibrary.Handle();
   char utf8[kTextBytes + 1];

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/TestHttpServer.h"
 #include "engine/platform/WebDownload.h"
 #include "engine/platform/WorkerThread.h"
@@ -58,6 +59,23 @@ TEST_F(WebConnectionTest, SendsItsHeadersAndTheAgentOnEveryRequest) {
     EXPECT_EQ(r.test, "first");
     EXPECT_EQ(r.agent, "libcurl-agent/1.0");
   }
+}
+
+// A line break in a header or a cookie would start a header of the
+// sender's choosing: such a header is not added, such a cookie not sent.
+TEST_F(WebConnectionTest, HeadersAndCookiesWithControlCharactersAreRefused) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  Testing::LogCapture log;
+  AddHeader(mConnection, u"Host: cdn.test\r\nX-Test: injected");
+  AddHeader(mConnection, u"X-Test: tab\there");
+  EXPECT_EQ(log.trace.Count(u"[WS] Header refused, it holds a control character"), 2u);
+  std::string id = UniqueId("control");
+  EXPECT_EQ(Fetch(FileUrl(id, kSize, kSeed), 0, -1, "a=1\r\nX-Test: injected"), Expected(kSize, kSeed));
+  EXPECT_EQ(log.trace.Count(u"[WS] Cookie not sent, it holds a control character"), 1u);
+  Testing::ServerLog served = ReadServerLog(id);
+  ASSERT_EQ(served.requests.size(), 1u);
+  EXPECT_EQ(served.requests[0].test, "-");  // the server's "none"
+  EXPECT_EQ(served.requests[0].cookie, "-");
 }
 
 TEST_F(WebConnectionTest, RemembersWhereAUrlWasRedirected) {

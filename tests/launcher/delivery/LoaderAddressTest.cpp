@@ -54,6 +54,8 @@ TEST(LoaderAddressTest, TheHostHeaderIsTheAuthoritysHostWithANonDefaultPort) {
       {u" \thttp://cdn.test?x=1 ", u"cdn.test"},
       {u"http://cdn.test#top", u"cdn.test"},
       {u"http://[::1]:81/a.lod", u"[::1]:81"},
+      {u"http://cdn.test\r\nX-Injected: 1/a.lod", u""},
+      {u"http://cdn.test\x7f/a.lod", u""},
       {u"cdn.test/a.lod", u""},
       {u"http:///a.lod", u""},
       {u"", u""},

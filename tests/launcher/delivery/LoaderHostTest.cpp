@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/Environment.h"
 #include "engine/platform/TestDirectory.h"
 
 using namespace Orvex;
+using Orvex::Testing::LogCapture;
 using Orvex::Testing::TestDirectory;
 
 namespace {
@@ -74,21 +76,42 @@ class ScriptedLibrary : public LoaderLibrary {
   explicit ScriptedLibrary(Script& script) : mScript(script) {}
   std::unique_ptr<LoaderModule> Load(StringPtr path) override {
     mPaths.push_back(Narrow(path));
+    if (mLiveHolds != nullptr) mHoldsAtLoad.push_back(*mLiveHolds);
     return std::unique_ptr<LoaderModule>(new ScriptedModule(mScript, mHandle));
   }
   std::vector<std::string> mPaths;
+  const int* mLiveHolds = nullptr;
+  std::vector<int> mHoldsAtLoad;
   _handle mHandle = reinterpret_cast<_handle>(std::uintptr_t(0x7a3b0000));
 
  private:
   Script& mScript;
 };
 
+// One answer for every file; counts the holds that are alive.
 class FixedSignature : public SignatureReader {
  public:
-  _bool Verifies(StringPtr) override { return mVerifies; }
-  String Signer(StringPtr) override { return mSigner; }
+  class File : public CheckedFile {
+   public:
+    explicit File(FixedSignature& owner) : mOwner(owner) { ++mOwner.mLive; }
+    ~File() override { --mOwner.mLive; }
+    _bool Verifies(String& signer) override {
+      signer = mOwner.mSigner;
+      return mOwner.mVerifies;
+    }
+    Digest ContentDigest() override { return kZeroDigest; }
+
+   private:
+    FixedSignature& mOwner;
+  };
+  std::unique_ptr<CheckedFile> Hold(StringPtr, _dword& error) override {
+    error = mHoldable ? 0 : 32;
+    return mHoldable ? std::unique_ptr<CheckedFile>(new File(*this)) : nullptr;
+  }
   bool mVerifies = true;
+  bool mHoldable = true;
   String mSigner = u"Orvex Sample Publisher";
+  int mLive = 0;
 };
 
 // Drives are never asked when the current directory is the loader's.
@@ -196,6 +219,39 @@ TEST_F(LoaderHostTest, TypicalRunCallsTheLoaderInOrderAndPaintsUntilTheFirstFram
                                              "update 16",   "render",         "update 18",      "render",
                                              "message 513 1", "message 256 65", "delete"};
   EXPECT_EQ(mScript.journal, expected);
+}
+
+TEST_F(LoaderHostTest, TheLoaderFileIsHeldFromItsCheckUntilItsModuleIsFreed) {
+  UseLocalLoader();
+  mLibrary.mLiveHolds = &mSignatures.mLive;
+  mHost.PrepareAndLoad(mSurface, 0);
+  ASSERT_TRUE(mHost.IsLoaded());
+  // The checked file was still held when it was loaded, and stays held.
+  EXPECT_EQ(mLibrary.mHoldsAtLoad, std::vector<int>{1});
+  mHost.Tick(16);
+  EXPECT_EQ(mSignatures.mLive, 1);
+  mHost.Unload();
+  EXPECT_EQ(mSignatures.mLive, 0);
+  EXPECT_EQ(mScript.freed, 1);
+
+  // A refused file is let go at once.
+  mSignatures.mSigner = u"Orvex Other Publisher";
+  EXPECT_FALSE(mHost.Load(20));
+  EXPECT_EQ(mSignatures.mLive, 0);
+}
+
+TEST_F(LoaderHostTest, ALoaderThatCannotBeHeldIsNeverLoaded) {
+  UseLocalLoader();
+  mSignatures.mHoldable = false;
+  LogCapture log;
+  mHost.PrepareAndLoad(mSurface, 0);
+  mHost.Tick(20);
+  EXPECT_FALSE(mHost.IsLoaded());
+  EXPECT_TRUE(mLibrary.mPaths.empty());
+  EXPECT_EQ(log.trace.Count(u"[MC] Loader refused: "), 1u);
+  EXPECT_EQ(log.trace.Count(u"cannot be held against changes, error 32"), 1u);
+  ASSERT_FALSE(mSurface.mScreens.empty());
+  EXPECT_EQ(Narrow(mSurface.mScreens.back().mErrorText), "Invalid loader, contact loaders@example.test");
 }
 
 TEST_F(LoaderHostTest, ScriptEntriesWithoutAPairEndTheParameters) {

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
+#include "engine/platform/FileDigest.h"
+#include "engine/platform/FileSystem.h"
 #include "engine/platform/TestDirectory.h"
 #include "launcher/delivery/LoaderTrustCheck.h"
 
@@ -27,17 +30,40 @@ std::u16string U(const String& text) { return std::u16string(text.Str(), text.Le
 // The digest text of "abc" (the RFC 1321 bytes in reverse order).
 const char16_t kAbcDigest[] = u"727fe1287d3f96d6b04fd23c98500190";
 
-// Signature answers per path, as a system check would give them.
+// Signature answers per path, as a system check would give them; a path
+// without an existing file cannot be held. Every answer and the digest come
+// from the one hold.
 class ScriptedSignatures : public SignatureReader {
  public:
   struct Answer {
     bool verifies;
     std::u16string signer;
   };
-  _bool Verifies(StringPtr path) override { return mAnswers[path.Str()].verifies; }
-  String Signer(StringPtr path) override { return String(mAnswers[path.Str()].signer.c_str()); }
+  class File : public CheckedFile {
+   public:
+    File(const Answer& answer, const std::u16string& path) : mAnswer(answer), mPath(path) {}
+    _bool Verifies(String& signer) override {
+      signer = String(mAnswer.signer.c_str(), _dword(mAnswer.signer.size()));
+      return mAnswer.verifies;
+    }
+    Digest ContentDigest() override { return FileDigest(mPath.c_str()); }
+
+   private:
+    Answer mAnswer;
+    std::u16string mPath;
+  };
+  std::unique_ptr<CheckedFile> Hold(StringPtr path, _dword& error) override {
+    ++mHolds;
+    if (!FileExists(path)) {
+      error = 32;
+      return nullptr;
+    }
+    error = 0;
+    return std::unique_ptr<CheckedFile>(new File(mAnswers[path.Str()], path.Str()));
+  }
 
   std::map<std::u16string, Answer> mAnswers;
+  int mHolds = 0;
 };
 
 }  // namespace
@@ -105,6 +131,7 @@ TEST(LoaderTrustTest, PublishersMatchExactlyAndDigestsInAnyCase) {
   EXPECT_FALSE(IsAcceptedPublisher(trust, u"orvex games"));
   EXPECT_FALSE(IsAcceptedPublisher(trust, u"Orvex Games "));
   EXPECT_FALSE(IsAcceptedPublisher(trust, u"Orvex"));
+  EXPECT_FALSE(IsAcceptedPublisher(trust, u"Orvex Games Ltd"));
   EXPECT_TRUE(IsAcceptedDigest(trust, kAbcDigest));
   EXPECT_FALSE(IsAcceptedDigest(trust, u"727fe1287d3f96d6b04fd23c9850019"));
   EXPECT_FALSE(IsAcceptedDigest(trust, u"Orvex Games"));
@@ -139,13 +166,24 @@ TEST(LoaderTrustTest, TheCheckBeforeLoadingDecidesBySignerFirstAndByDigestOnlyWi
       {"not verified, accepted digest", abc, {false, u""}, true, u""},
       {"not verified although a name is readable (tampered)", other, {false, u"Orvex Games"}, false,
        u"Invalid loader, contact help@example.test"},
-      {"missing file, even with the zero digest listed", absent, {false, u""}, false,
+      {"a file that cannot be held, even with the zero digest listed", absent, {true, u"Orvex Games"}, false,
        u"Invalid loader, contact help@example.test"},
   };
   for (const Case& c : cases) {
     ScriptedSignatures signatures;
     signatures.mAnswers[c.path] = c.signature;
-    const TrustDecision decision = CheckLoaderTrust(c.path.c_str(), trust, signatures);
+    std::unique_ptr<CheckedFile> held;
+    const TrustDecision decision = CheckLoaderTrust(c.path.c_str(), trust, signatures, held);
+    EXPECT_EQ(signatures.mHolds, 1) << c.what;  // one open for every answer
+    EXPECT_EQ(bool(decision.mHeld), held != nullptr) << c.what;
+    if (c.path == absent) {
+      EXPECT_FALSE(decision.mHeld);
+      EXPECT_EQ(decision.mHoldError, 32u);
+      EXPECT_FALSE(decision.mSigned);
+      EXPECT_EQ(U(RefusalLogLine(decision, u"loader", c.path.c_str())),
+                u"[MC] Refused loader " + c.path + u": it cannot be held against changes, error 32");
+      continue;
+    }
     EXPECT_EQ(bool(decision.mAccepted), c.accepted) << c.what;
     EXPECT_EQ(U(decision.mErrorText), c.error) << c.what;
     EXPECT_EQ(bool(decision.mSigned), c.signature.verifies) << c.what;
@@ -158,7 +196,8 @@ TEST(LoaderTrustTest, TheCheckBeforeLoadingDecidesBySignerFirstAndByDigestOnlyWi
   // The digest that was looked up is reported, and no support address
   // leaves no trailing blank.
   ScriptedSignatures unsigned_;
-  const TrustDecision bare = CheckLoaderTrust(abc.c_str(), FromText("[trust]\n"), unsigned_);
+  std::unique_ptr<CheckedFile> held;
+  const TrustDecision bare = CheckLoaderTrust(abc.c_str(), FromText("[trust]\n"), unsigned_, held);
   EXPECT_FALSE(bare.mAccepted);
   EXPECT_EQ(U(bare.mDigest), kAbcDigest);
   EXPECT_EQ(U(bare.mErrorText), u"Invalid loader, contact");

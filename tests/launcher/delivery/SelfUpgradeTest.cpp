@@ -14,7 +14,9 @@
 #include "engine/platform/DigestText.h"
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/FileSystem.h"
+#include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
+#include "engine/platform/WholeFile.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -44,10 +46,27 @@ class ScriptedSystem : public UpgradeSystem {
     if (mPublished != nullptr) mDir.Put(Relative(file), *mPublished);
     return !mUserCloses;
   }
-  _bool Trusted(const String& file) override {
-    mCalls.push_back("trust " + Relative(file));
+  _bool Hold(const String& file) override {
+    mHeld = mHoldable ? file : String();
+    return mHoldable;
+  }
+  String HeldDigest() override {
+    const Digest digest = FileDigest(mHeld);
+    return digest.IsZero() ? String() : DigestToText(digest);
+  }
+  _bool HeldTrusted() override {
+    mCalls.push_back("trust " + Relative(mHeld));
     return mTrusted;
   }
+  void ReleaseHeld() override { mHeld = u""; }
+  // What the hold of the running program gives: its bytes when the hold was
+  // taken, whatever the file holds now.
+  _bool ReadProgram(NamedByteBuffer& bytes) override {
+    ++mProgramReads;
+    if (mHeldProgram != nullptr) return bytes.Attach(mHeldProgram->data(), _dword(mHeldProgram->size()), _true);
+    return ReadWholeFile(sSettings->mProgramPath, bytes);
+  }
+  void ReleaseProgram() override { mCalls.push_back("release program"); }
   _bool StartConfirmed(const String& commandLine) override {
     mStarts.push_back(Narrow(commandLine));
     // What the target holds when it starts.
@@ -88,7 +107,12 @@ class ScriptedSystem : public UpgradeSystem {
     return false;
   }
 
+  static const UpgradeSettings* sSettings;
   const TestDirectory& mDir;
+  String mHeld;
+  bool mHoldable = true;
+  const std::string* mHeldProgram = nullptr;
+  int mProgramReads = 0;
   String mText;
   const std::string* mPublished = nullptr;
   bool mUserCloses = false;
@@ -104,9 +128,12 @@ class ScriptedSystem : public UpgradeSystem {
   std::string mDownloaded;
 };
 
+const UpgradeSettings* ScriptedSystem::sSettings = nullptr;
+
 class SelfUpgradeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ScriptedSystem::sSettings = &settings;
     dir.Put("game/micro-client.exe", oldBuild);
     dir.Put("site/build.exe", newBuild);
     published = Narrow(DigestToText(FileDigest(P(dir.Path("site/build.exe")))));
@@ -192,6 +219,7 @@ TEST_F(SelfUpgradeTest, RefusedUpgradesLeaveNothingAndStartNothing) {
       {"not trusted", published, &newBuild, false, false, true, true},
       {"user closed", published, &newBuild, true, true, true, true},
       {"exits at once", published, &newBuild, true, false, false, true},
+      {"cannot be held", published, &newBuild, true, false, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,13 +229,16 @@ TEST_F(SelfUpgradeTest, RefusedUpgradesLeaveNothingAndStartNothing) {
     run.mTrusted = c.trusted;
     run.mUserCloses = c.userCloses;
     run.mStartAnswers = {c.starts};
+    const bool holdable = c.what != std::string("cannot be held");
+    run.mHoldable = holdable;
     EXPECT_FALSE(CheckForUpgrade(settings, run));
     EXPECT_EQ(run.Called("download"), c.downloads);
     if (c.downloads) {
       EXPECT_FALSE(dir.IsFile(run.Relative(Wide(run.mDownloaded))));
     }
     EXPECT_EQ(run.mStarts.size(), c.what == std::string("exits at once") ? 1u : 0u);
-    EXPECT_EQ(run.Called("trust"), !c.userCloses && c.bytes == &newBuild && c.text == published);
+    EXPECT_EQ(run.Called("trust"), holdable && !c.userCloses && c.bytes == &newBuild && c.text == published);
+    EXPECT_EQ(Narrow(run.mHeld), "");  // every hold ended
     ASSERT_FALSE(run.mProgress.empty());
     EXPECT_EQ(run.mProgress.back(), 0.9f);
     EXPECT_EQ(dir.Get("game/micro-client.exe"), oldBuild);
@@ -259,12 +290,88 @@ TEST_F(SelfUpgradeTest, CopyModeReplacesTheOldBuildByOneMoveAndKeepsABackup) {
   EXPECT_EQ(system.mStartedBytes, std::vector<std::string>{newBuild});
   EXPECT_EQ(system.mCalls, (std::vector<std::string>{"at copying", "at replaced"}));
 
-  // Delete mode, run by the replaced program: the download and the backup go.
+  // Delete mode, run by the replaced program: the download goes, the
+  // backup stays until the new build reaches its first stage.
   settings.mProgramPath = target;
   DeleteOld(settings, dir.Path(UpgradeFile(published)).c_str(), system);
   EXPECT_FALSE(dir.IsFile(UpgradeFile(published)));
+  EXPECT_EQ(dir.Get("game/micro-client.exe.old"), oldBuild);
+  EXPECT_EQ(dir.Get("game/micro-client.exe"), newBuild);
+  ConfirmUpgrade(settings);
   EXPECT_FALSE(dir.IsFile("game/micro-client.exe.old"));
   EXPECT_EQ(dir.Get("game/micro-client.exe"), newBuild);
+}
+
+TEST_F(SelfUpgradeTest, CopyModeInstallsTheHeldBytesNotWhatThePathHoldsNow) {
+  dir.Put(UpgradeFile(published), newBuild);
+  settings.mProgramPath = dir.Path(UpgradeFile(published)).c_str();
+  // Someone changed the download's file after it was checked and held.
+  const std::string checked = newBuild;
+  dir.Put(UpgradeFile(published), "MZ swapped in after the check");
+  system.mHeldProgram = &checked;
+  EXPECT_TRUE(CopyOver(settings, dir.Path("game/micro-client.exe").c_str(), system));
+  EXPECT_EQ(dir.Get("game/micro-client.exe"), checked);
+  EXPECT_EQ(system.mProgramReads, 1);
+}
+
+// A new build that reported in and then failed, hung or lost its copy-mode
+// starter: the next normal start finds the backup and puts it back.
+TEST_F(SelfUpgradeTest, AStartThatFindsTheBackupPutsTheOldBuildBackAndRecordsTheFailedOne) {
+  dir.Put("game/micro-client.exe", newBuild);
+  dir.Put("game/micro-client.exe.old", oldBuild);
+  settings.mPassArgs = u"/noshortcut";
+  LogCapture log;
+  EXPECT_TRUE(RollBackUnconfirmed(settings, system));
+  EXPECT_EQ(dir.Get("game/micro-client.exe"), oldBuild);
+  EXPECT_FALSE(dir.IsFile("game/micro-client.exe.old"));
+  // The failed build is moved aside (it may still run), its digest kept.
+  EXPECT_EQ(dir.Get("game/micro-client.exe.failed"), newBuild);
+  EXPECT_EQ(dir.Get("game/micro-client.exe.rolledback"), published);
+  EXPECT_EQ(Narrow(RolledBackDigest(settings.mProgramPath)), published);
+  EXPECT_EQ(log.trace.Count(u"[MC] Build md5 " + std::u16string(published.begin(), published.end()) +
+                            u" in " + dir.Path("game/micro-client.exe") + u" never completed a start"),
+            1u);
+  EXPECT_EQ(system.mStarts,
+            std::vector<std::string>{"\"" + Narrow(settings.mProgramPath) + "\" /noshortcut"});
+  EXPECT_EQ(system.mCalls, (std::vector<std::string>{"release program", "at rolledback"}));
+
+  // Once the old build runs again, the aside file is a leftover.
+  RemoveUpgradeLeftovers(settings);
+  EXPECT_FALSE(dir.IsFile("game/micro-client.exe.failed"));
+
+  // The same build published again is not tried; another one is.
+  ScriptedSystem again(dir);
+  again.mText = Wide(published);
+  EXPECT_FALSE(CheckForUpgrade(settings, again));
+  EXPECT_FALSE(again.Called("download"));
+  EXPECT_EQ(log.trace.Count(u"was rolled back, it is not tried again"), 1u);
+  ScriptedSystem other(dir);
+  other.mText = u"0123456789abcdef0123456789abcdef";
+  CheckForUpgrade(settings, other);
+  EXPECT_TRUE(other.Called("download"));
+}
+
+TEST_F(SelfUpgradeTest, ABackupOfTheRunningBuildOrNoBackupStartsNothing) {
+  ScriptedSystem none(dir);
+  EXPECT_FALSE(RollBackUnconfirmed(settings, none));
+  EXPECT_EQ(none.mProgramReads, 0);
+  // An interrupted copy left a copy of this very build: it merely goes.
+  dir.Put("game/micro-client.exe.old", oldBuild);
+  EXPECT_FALSE(RollBackUnconfirmed(settings, system));
+  EXPECT_FALSE(dir.IsFile("game/micro-client.exe.old"));
+  EXPECT_TRUE(system.mStarts.empty());
+  EXPECT_FALSE(dir.IsFile("game/micro-client.exe.rolledback"));
+}
+
+TEST_F(SelfUpgradeTest, OnlyADigestTextIsTakenFromTheRollbackRecord) {
+  const std::string digest = "0123456789abcdef0123456789abcdef";
+  for (const std::string& record : {digest + "\n", std::string("../../windows/system32/evil.dll.........."),
+                                    digest.substr(1), std::string(100000, 'a'), std::string()}) {
+    dir.Put("game/micro-client.exe.rolledback", record);
+    EXPECT_EQ(Narrow(RolledBackDigest(settings.mProgramPath)), "") << record.substr(0, 40);
+  }
+  dir.Put("game/micro-client.exe.rolledback", digest);
+  EXPECT_EQ(Narrow(RolledBackDigest(settings.mProgramPath)), digest);
 }
 
 TEST_F(SelfUpgradeTest, ANewBuildThatDoesNotStartIsRolledBack) {
@@ -282,6 +389,8 @@ TEST_F(SelfUpgradeTest, ANewBuildThatDoesNotStartIsRolledBack) {
   EXPECT_NE(system.mStarts[1].find("/delete " + Narrow(settings.mProgramPath)), std::string::npos);
   EXPECT_EQ(dir.Get("game/micro-client.exe"), oldBuild);
   EXPECT_FALSE(dir.IsFile("game/micro-client.exe.old"));
+  // ... and that build is not tried again.
+  EXPECT_EQ(dir.Get("game/micro-client.exe.rolledback"), published);
 
   // Neither starts: the new build goes on from its download.
   dir.Put("game/micro-client.exe", oldBuild);
@@ -334,12 +443,13 @@ TEST_F(SelfUpgradeTest, CopyModeRetriesAFileInUseForThreeSecondsThenLeavesIt) {
   EXPECT_TRUE(same.mCalls.empty());
 }
 
-TEST_F(SelfUpgradeTest, LeftoversOfAnInterruptedChainAreRemoved) {
+TEST_F(SelfUpgradeTest, LeftoversOfAnInterruptedChainAreRemovedButNotTheBackup) {
   dir.Put("game/micro-client.exe.new", "MZ half wri");
   dir.Put("game/micro-client.exe.old", oldBuild);
   RemoveUpgradeLeftovers(settings);
   EXPECT_FALSE(dir.IsFile("game/micro-client.exe.new"));
-  EXPECT_FALSE(dir.IsFile("game/micro-client.exe.old"));
+  // The backup is the rollback's, decided by RollBackUnconfirmed.
+  EXPECT_TRUE(dir.IsFile("game/micro-client.exe.old"));
   EXPECT_EQ(dir.Get("game/micro-client.exe"), oldBuild);
   // Delete mode without a path does nothing.
   DeleteOld(settings, u"", system);

@@ -98,6 +98,8 @@ def variant_checks(tool, variants, work):
         ('signed, no publisher listed, its digest listed', 'signed.lod', nobody, (), 1,
          [('signature', 'verifies, signer "%s"' % ACCEPTED),
           ('publisher', 'refused: Invalid signature of loader, contact'), ('result', 'refused')]),
+        ('a signer name with a NUL after the accepted name', 'nul-signer.lod', trust, (), 1,
+         [('signature', 'verifies, signer ""'), ('publisher', refusal_signature), ('result', 'refused')]),
         ('tampered after signing', 'tampered.lod', trust, (), 1,
          [('signature', 'none that verifies'), ('digest', 'refused %s: %s' % (tampered_digest, refusal_unsigned)),
           ('result', 'refused')]),

@@ -26,9 +26,11 @@ std::string HostFile(const char* name) {
 }
 
 std::u16string SignerOf(const std::u16string& path) {
-  const String name = SignerName(path.c_str());
+  const String name = CheckSignature(path.c_str()).mSigner;
   return std::u16string(name.Str(), name.Length());
 }
+
+_bool Verifies(const std::u16string& path) { return CheckSignature(path.c_str()).mVerifies; }
 
 using Testing::LogCapture;
 
@@ -37,27 +39,41 @@ using Testing::LogCapture;
 TEST(Authenticode, SignedFilePassesAndNamesItsSigner) {
   const std::string signer = HostFile("signer.txt");
   ASSERT_FALSE(signer.empty()) << "fixtures missing in " << ORVEX_SIGNED_FIXTURES;
-  EXPECT_TRUE(VerifySignature(Fixture("signed.exe").c_str()));
+  EXPECT_TRUE(Verifies(Fixture("signed.exe")));
   EXPECT_EQ(SignerOf(Fixture("signed.exe")), std::u16string(signer.begin(), signer.end()));
 }
 
-TEST(Authenticode, UnsignedFileFailsAndLogsTheQuery) {
-  EXPECT_FALSE(VerifySignature(Fixture("unsigned.exe").c_str()));
+TEST(Authenticode, UnsignedFileFailsWithoutASignerAndLogsTheVerification) {
   LogCapture log;
-  EXPECT_EQ(SignerOf(Fixture("unsigned.exe")), u"");
+  const SignatureCheck check = CheckSignature(Fixture("unsigned.exe").c_str());
+  EXPECT_FALSE(check.mVerifies);
+  EXPECT_EQ(check.mSigner.Length(), 0u);
   ASSERT_EQ(log.trace.lines.size(), 1u);
-  EXPECT_EQ(log.trace.lines[0].rfind(u"[OV] CryptQueryObject fail ", 0), 0u);
+  EXPECT_EQ(log.trace.lines[0].rfind(u"[OV] WinVerifyTrust fail ", 0), 0u);
   EXPECT_TRUE(log.error.lines.empty());  // a trace line only
 }
 
-TEST(Authenticode, FileChangedAfterSigningFails) {
+TEST(Authenticode, FileChangedAfterSigningFailsAndNamesNoSigner) {
   ASSERT_NE(HostFile("tampered.exe"), HostFile("signed.exe"));
-  EXPECT_FALSE(VerifySignature(Fixture("tampered.exe").c_str()));
+  EXPECT_FALSE(Verifies(Fixture("tampered.exe")));
+  // The name comes from the verification itself, never from a signature
+  // that did not verify.
+  EXPECT_EQ(SignerOf(Fixture("tampered.exe")), u"");
 }
 
 TEST(Authenticode, MissingFileFails) {
-  EXPECT_FALSE(VerifySignature(Fixture("no-such.exe").c_str()));
   LogCapture log;
-  EXPECT_EQ(SignerOf(Fixture("no-such.exe")), u"");
-  EXPECT_EQ(log.trace.Count(u"[OV] CryptQueryObject fail "), 1u);
+  EXPECT_FALSE(Verifies(Fixture("no-such.exe")));
+  EXPECT_EQ(log.trace.Count(u"[OV] Open for the signature check fail "), 1u);
+}
+
+TEST(Authenticode, TheCheckReadsTheHeldFileThroughItsHandle) {
+  // A held file is verified through its handle; no hold, no verdict.
+  HeldFile held;
+  ASSERT_TRUE(held.Open(Fixture("signed.exe").c_str()));
+  const SignatureCheck check = CheckSignature(held);
+  EXPECT_TRUE(check.mVerifies);
+  EXPECT_GT(check.mSigner.Length(), 0u);
+  HeldFile none;
+  EXPECT_FALSE(CheckSignature(none).mVerifies);
 }

@@ -15,7 +15,9 @@
 #include "launcher/core/win32/LauncherActions.h"
 #include "launcher/core/win32/LauncherCommandsTestSupport.h"
 #include "launcher/core/win32/Refresh.h"
+#include "engine/platform/win32/RegistryKey.h"
 #include "launcher/desktop/QQGameBridge.h"
+#include "launcher/desktop/win32/QQGameFolder.h"
 #include "ui/web/win32/WebPage.h"
 
 using namespace Orvex;
@@ -217,7 +219,11 @@ TEST_F(GameMessagesTest, RefreshWithARunningGame) {
 // Message 1281 sends its packet to the QQGame client (a stand-in library)
 // when both numbers are set, and only from this thread.
 TEST_F(GameMessagesTest, QQGameClientMessages) {
-  ::SetDllDirectoryW(BuildPath(ORVEX_BINARY_DIR "/qqgame-double").c_str());
+  // The stand-in is the installed platform, as its setup records it.
+  RegistryKey platform;
+  ASSERT_TRUE(platform.Create(HKEY_LOCAL_MACHINE, kQQGameKey, KEY_SET_VALUE | KEY_WOW64_32KEY));
+  const std::wstring folder = BuildPath(ORVEX_BINARY_DIR "/qqgame-double");
+  ASSERT_TRUE(platform.SetString(kQQGameValue, reinterpret_cast<const _char*>(folder.c_str())));
   ASSERT_TRUE(CreateTencentClient(u"room"));
   HMODULE library = ::GetModuleHandleW(L"QQGameProcMsgHelper.dll");
   ASSERT_NE(library, nullptr);
@@ -241,5 +247,5 @@ TEST_F(GameMessagesTest, QQGameClientMessages) {
   EXPECT_EQ(std::string(text), "send 5 6 1 2 [a] [bc]\n");
   EXPECT_TRUE(mHost.Forwarded(_WM_QQGAME).empty());
   CloseTencentBridge();
-  ::SetDllDirectoryW(nullptr);
+  platform.DeleteValue(kQQGameValue);
 }

@@ -44,6 +44,24 @@ TEST_F(GameDeliveryProgram, TypicalRunDrivesTheSampleLoaderThroughItsExports) {
   ASSERT_TRUE(run.WaitForLine(L"[MC] Loader created the game")) << run.Tail();
   ASSERT_TRUE(run.WaitForLine(L"[MC] First game frame")) << run.Tail();
 
+  // While the game runs, the checked loader file is held: this process can
+  // neither write, rename, replace nor delete it, so what runs stays what
+  // was checked.
+  const std::wstring loader = (loaderDirectory / L"tavrine.lod").wstring();
+  const std::wstring swap = (folder / L"swap.lod").wstring();
+  std::filesystem::copy_file(Variant("other-signer.lod"), swap);
+  HANDLE writer = ::CreateFileW(loader.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  if (writer != INVALID_HANDLE_VALUE) ::CloseHandle(writer);
+  EXPECT_FALSE(::MoveFileExW(loader.c_str(), (loader + L".moved").c_str(), 0));
+  EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_FALSE(::MoveFileExW(swap.c_str(), loader.c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_FALSE(::DeleteFileW(loader.c_str()));
+  EXPECT_EQ(::GetLastError(), DWORD(ERROR_SHARING_VIOLATION));
+  EXPECT_EQ(std::filesystem::file_size(loader), std::filesystem::file_size(Variant("signed.lod")));
+
   HWND main = run.FindWindow(kMainClass, true);
   ASSERT_NE(main, nullptr) << run.Tail();
   HWND game = FindGameWindow(main);
@@ -97,6 +115,31 @@ TEST_F(GameDeliveryProgram, TypicalRunDrivesTheSampleLoaderThroughItsExports) {
   const std::string log = Fetch(site + L"/loader-log");
   const std::string host = Narrow(site.substr(site.find(L"//") + 2));
   EXPECT_NE(log.find("127.0.0.2 /files/signed.lod?pv=10004 " + host), std::string::npos) << log;
+}
+
+// A loader that imports a module loads that import from the system
+// directory only: the probe, planted in the loader's folder, in the
+// launcher's folder (its current directory at the start) and in the data
+// directory, is never loaded, so neither is the loader.
+TEST_F(GameDeliveryProgram, AnImportPlantedBesideTheLoaderOrTheLauncherIsNotLoaded) {
+  const std::filesystem::path probe = std::filesystem::path(BuildPath(ORVEX_BINARY_DIR "/sample-loader/probe/")) /
+                                      L"orvexprobe.dll";
+  const std::wstring program = Program();
+  std::filesystem::create_directories(loaderDirectory);
+  for (const std::filesystem::path& place : {loaderDirectory, std::filesystem::path(program).parent_path(), folder}) {
+    std::filesystem::copy_file(probe, place / L"orvexprobe.dll", std::filesystem::copy_options::overwrite_existing);
+  }
+  const std::filesystem::path marker = folder / L"probe-loaded";
+  ::SetEnvironmentVariableW(L"ORVEX_PROBE_MARKER", marker.wstring().c_str());
+  LauncherRun run(Start(program, L"loader=probe-import"), folder.wstring());
+  ::SetEnvironmentVariableW(L"ORVEX_PROBE_MARKER", nullptr);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Loader not loaded: ", 90)) << run.Tail();
+  EXPECT_EQ(run.Count(L"[MC] Loader module not loaded, error 126"), 1u) << run.Tail();
+  EXPECT_EQ(run.Count(L"[MC] Loader created the game"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "the planted probe was loaded";
+  EXPECT_FALSE(std::filesystem::exists(journal)) << "the loader ran";
+  Finish(run);
 }
 
 // Every refusal leaves the sample loader unloaded (its journal empty) and

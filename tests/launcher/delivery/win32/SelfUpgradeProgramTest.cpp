@@ -216,6 +216,7 @@ class SelfUpgradeProgram : public ::testing::Test {
   fs::path OldBuild(const std::string& trust) {
     const fs::path program = Build(folder, trust);
     oldBytes = Bytes(program);
+    oldDigest = DigestOf(program);
     return program;
   }
   fs::path UpgradeFile(const std::string& digest) const {
@@ -254,6 +255,26 @@ class SelfUpgradeProgram : public ::testing::Test {
     EXPECT_FALSE(fs::exists(UpgradeFile(digest)));
   }
 
+  // The end of a chain whose new build never completed a start: the next
+  // start (run, started by the test, so its lines reach the test) put the
+  // old build back, logged it and recorded the new build's digest; the old
+  // build runs and does not try that build again.
+  void ExpectRolledBack(LauncherRun& run, const fs::path& program, const std::string& digest) {
+    const std::wstring line = L"[MC] Build md5 " + Wide(digest) + L" in " + program.wstring() +
+                              L" never completed a start, the old build " + program.wstring() + L".old is put back";
+    EXPECT_TRUE(run.WaitForLine(line, 90)) << run.Tail();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Bytes(program) == oldBytes && RunsWithWindow(program) && !fs::exists(program.wstring() + L".old") &&
+                 Logs().find("[MC] Upgrade to md5 " + digest + " was rolled back, it is not tried again") !=
+                     std::string::npos;
+        },
+        120))
+        << run.Tail() << Logs();
+    EXPECT_EQ(DigestOf(program), oldDigest);
+    EXPECT_EQ(Bytes(program.wstring() + L".rolledback"), digest);
+  }
+
   std::wstring site;
   fs::path siteFiles;
   std::wstring unique;
@@ -265,6 +286,7 @@ class SelfUpgradeProgram : public ::testing::Test {
   std::wstring buildName;
   std::string config;
   std::string oldBytes;
+  std::string oldDigest;
   std::string newBytes;
 };
 
@@ -288,6 +310,8 @@ TEST_F(SelfUpgradeProgram, ANewerBuildReplacesTheRunningOneAndInstallsItself) {
   ExpectUpgraded(program, digest);
   const std::string logs = Logs();
   EXPECT_NE(logs.find("/delete " + Narrow(UpgradeFile(digest).wstring())), std::string::npos) << logs;
+  // Copy mode copied the bytes it held, which are the published ones.
+  EXPECT_NE(logs.find("[MC] Copy of md5 " + digest + " to " + Narrow(program.wstring())), std::string::npos) << logs;
 
   // The running build's copy in the data directory and its shortcut.
   const fs::path copy = dataDirectory / (appName + L".exe");
@@ -321,7 +345,10 @@ TEST_F(SelfUpgradeProgram, ABuildSignedByAnAcceptedPublisherIsTaken) {
 }
 
 // The chain ends itself at each step; the next start always finds a whole
-// program (the old or the new build) and completes the upgrade.
+// program (the old or the new build). Before the new build is in place the
+// next start completes the upgrade; once it is in place but has not run a
+// whole start (killed before its start, or after it reported in), the next
+// start puts the old build back.
 class InterruptedUpgrade : public SelfUpgradeProgram, public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(InterruptedUpgrade, TheNextStartFindsAWholeProgramAndCompletesIt) {
@@ -341,7 +368,12 @@ TEST_P(InterruptedUpgrade, TheNextStartFindsAWholeProgramAndCompletesIt) {
 
   LauncherRun again(Start(program), folder.wstring());
   ASSERT_TRUE(again.Started());
-  ExpectUpgraded(program, digest);
+  const std::wstring step = GetParam();
+  if (step == L"replaced" || step == L"deleting") {
+    ExpectRolledBack(again, program, digest);
+  } else {
+    ExpectUpgraded(program, digest);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AtEachStep, InterruptedUpgrade,
@@ -380,6 +412,36 @@ TEST_F(SelfUpgradeProgram, ANewBuildThatEndsAtOnceIsRolledBack) {
     KillBelow({folder, dataDirectory});
     ASSERT_TRUE(WaitFor([&] { return ChainIdle(); }, 30));
   }
+}
+
+// A new build that hangs before it reports in is no start once the wait is
+// over: it is ended, the old build is put back in its place and runs, and
+// the build is not tried again.
+TEST_F(SelfUpgradeProgram, ANewBuildThatHangsIsEndedAndTheOldBuildPutBack) {
+  // Its script never ends when it starts in the old one's place.
+  const std::string digest =
+      Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n",
+                    "if _launcher.cmd:find('/delete', 1, true) then while true do end end\n"));
+  const fs::path program = OldBuild("[trust]\r\ndigest1=" + digest + "\r\n");
+  {
+    LauncherRun run(Start(program), folder.wstring());
+    ASSERT_TRUE(run.Started());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          return Logs().find("has not reported in, it is ended") != std::string::npos && Bytes(program) == oldBytes &&
+                 RunsWithWindow(program) && !fs::exists(program.wstring() + L".old");
+        },
+        150))
+        << run.Tail() << Logs();
+  }
+  EXPECT_EQ(DigestOf(program), oldDigest);
+  EXPECT_EQ(Bytes(program.wstring() + L".rolledback"), digest);
+  // The next start keeps the old build.
+  LauncherRun again(Start(program), folder.wstring());
+  ASSERT_TRUE(again.Started());
+  EXPECT_TRUE(again.WaitForLine(L"[MC] Upgrade to md5 " + Wide(digest) + L" was rolled back, it is not tried again", 90))
+      << again.Tail();
+  EXPECT_EQ(again.Count(L"/copy "), 0u);
 }
 
 // Refused: the running build stays, the download does not.

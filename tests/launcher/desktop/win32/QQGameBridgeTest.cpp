@@ -11,8 +11,10 @@
 #include <string>
 
 #include "engine/common/LogCapture.h"
+#include "engine/platform/win32/RegistryKey.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/ChildProcess.h"
+#include "launcher/desktop/win32/QQGameFolder.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -24,8 +26,26 @@ class QQGameBridgeTest : public ::testing::Test {
   ~QQGameBridgeTest() override {
     CloseTencentBridge();
     ::SetDllDirectoryW(nullptr);
+    Record(nullptr);
   }
-  static void UseDouble() { ::SetDllDirectoryW(BuildPath(ORVEX_BINARY_DIR "/qqgame-double").c_str()); }
+  // The platform's folder as its setup records it (a fake entry); null
+  // removes the entry.
+  static void Record(const wchar_t* folder) {
+    RegistryKey key;
+    ASSERT_TRUE(key.Create(HKEY_LOCAL_MACHINE, kQQGameKey, KEY_SET_VALUE | KEY_WOW64_32KEY));
+    if (folder == nullptr) {
+      key.DeleteValue(kQQGameValue);
+    } else {
+      ASSERT_TRUE(key.SetString(kQQGameValue, reinterpret_cast<const _char*>(folder)));
+    }
+  }
+  static std::wstring DoubleFolder() { return BuildPath(ORVEX_BINARY_DIR "/qqgame-double"); }
+  // The double is the installed platform; the test itself finds it on its
+  // search path too.
+  static void UseDouble() {
+    Record(DoubleFolder().c_str());
+    ::SetDllDirectoryW(DoubleFolder().c_str());
+  }
   template <typename F>
   static F Double(const char* name) {
     HMODULE module = ::GetModuleHandleW(L"QQGameProcMsgHelper.dll");
@@ -48,6 +68,33 @@ TEST_F(QQGameBridgeTest, WithoutTheLibraryNothingIsSent) {
   EXPECT_EQ(log.trace.Count(u"[MC] Load QQGameProcMsgHelper library failed!"), 1u);
   EXPECT_FALSE(SendToTencentClient(1, 2, u"a", u"b"));
   EXPECT_EQ(LauncherState::Get().mQQGameClient, nullptr);
+}
+
+TEST_F(QQGameBridgeTest, TheLibraryIsLoadedOnlyFromTheRecordedFolder) {
+  // On the search path but not recorded: never loaded by its bare name.
+  ::SetDllDirectoryW(DoubleFolder().c_str());
+  const std::wstring relative = L"qqgame-double";
+  const std::wstring withControl = DoubleFolder() + L"\r\nX";
+  const struct {
+    const char* what;
+    const wchar_t* folder;
+  } refused[] = {{"no entry", nullptr},
+                 {"a relative folder", relative.c_str()},
+                 {"a control character", withControl.c_str()},
+                 {"a folder without the library", L"C:\\windows"}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    Record(c.folder);
+    LogCapture log;
+    EXPECT_FALSE(CreateTencentClient(u"hello"));
+    EXPECT_EQ(log.trace.Count(u"[MC] Load QQGameProcMsgHelper library failed!"), 1u);
+    EXPECT_EQ(::GetModuleHandleW(L"QQGameProcMsgHelper.dll"), nullptr);
+  }
+  // Recorded with a trailing backslash: loaded from there.
+  Record((DoubleFolder() + L"\\").c_str());
+  ::SetDllDirectoryW(nullptr);
+  EXPECT_TRUE(CreateTencentClient(u"hello"));
+  Report();
 }
 
 TEST_F(QQGameBridgeTest, TheClientIsStartedConnectedAndSentWellFormedPackets) {
