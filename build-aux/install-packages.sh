@@ -17,7 +17,7 @@ PACKAGES=(
   gcc-multilib osslsigncode lzma-dev libz-mingw-w64-dev cmake ninja-build
   libluajit-5.1-dev libcurl4-openssl-dev libpcre2-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev clang nlohmann-json3-dev libssl-dev
-  dpkg-dev python3 file xauth x11-utils
+  dpkg-dev python3 python3-cryptography file xauth x11-utils
   nginx curl fonts-wqy-microhei
 )
 

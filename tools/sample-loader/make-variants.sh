@@ -37,7 +37,10 @@ cp -f "$in" "$work/unsigned.lod"
 sign "$accepted" "$work/unsigned.lod" "$work/signed.lod"
 sign "$other" "$work/unsigned.lod" "$work/other-signer.lod"
 sign "$accepted" "$probe" "$work/probe-import.lod"
-python3 "$(dirname "$0")/make-nul-name-certificate.py" "$accepted" "$work/key.pem" "$work/cert.pem"
+# The python on PATH may lack the cryptography module that Debian's has.
+py=python3
+"$py" -c 'import cryptography' 2>/dev/null || py=/usr/bin/python3
+"$py" "$(dirname "$0")/make-nul-name-certificate.py" "$accepted" "$work/key.pem" "$work/cert.pem"
 osslsigncode sign -certs "$work/cert.pem" -key "$work/key.pem" -h sha256 \
   -n "Orvex sample loader" -in "$work/unsigned.lod" -out "$work/nul-signer.lod" >/dev/null
 
