@@ -39,6 +39,12 @@ class ChunkRecord {
   _long mFlag = 0;
   Array<ChunkFragment> mFrags;  // pairs (start, 0), (end, -1); empty: nothing tracked
   Array<ChunkShare> mReses;
+  // Requests for it queued or running: it is not asked for again meanwhile.
+  _dword mInFlight = 0;
+  // Requests that ended with bytes of it still missing, and the tick
+  // before which it waits for the next one.
+  _dword mFailures = 0;
+  _dword mRetryAt = 0;
 
   _bool IsComplete() const { return mFlag == kComplete; }
   _bool IsTracked() const { return mFrags.Count() != 0; }

@@ -151,9 +151,24 @@ _bool DiskArchive::RemoveItem(StringPtr name) {
   return WriteDeletionList(mDirectory, mRemovedNames);
 }
 
+// "NAME.tmpN": the temporary file of a writer (thread N) that was killed
+// before it moved the file in place. No item.
+_bool DiskArchive::IsWriterLeftover(StringPtr name) {
+  const String text(name);
+  const _long mark = text.LastIndexOf(u'.');
+  if (mark <= 0 || _dword(mark) + 4 >= text.Length() || String::Compare(text.SubString(_dword(mark) + 1, 3), u"tmp", _false) != 0) {
+    return _false;
+  }
+  for (_dword i = _dword(mark) + 4; i < text.Length(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return _false;
+  }
+  return _true;
+}
+
 void DiskArchive::VisitFile(StringPtr name, void* walk, void*) {
   Walk& w = *static_cast<Walk*>(walk);
   if (!w.mBase && String::Compare(name, kDeletionListName, _false) == 0) return;
+  if (IsWriterLeftover(name)) return;
   // A base file counts only while it is what the archive reads for its name.
   if (w.mBase && (w.mArchive->IsRemoved(name) || FileExists(w.mArchive->ItemFile(name)))) return;
   ++w.mCount;

@@ -14,6 +14,7 @@ namespace Orvex {
 DownloadCheck::DownloadCheck(DownloadRes* res)
     : mRes(res),
       mManager(res->Store() != _null ? res->Store()->mManager : _null),
+      mLength(res->mLength),
       mName(res->mName),
       mUrl(res->mUrl),
       mChecksum(res->mChecksum),
@@ -33,6 +34,13 @@ void DownloadCheck::Run() {
 
 void DownloadCheck::Run(const Digest& digest) {
   if (mOutcome != kPending) return;
+  if (mLength > 0 && mData.Size() != _dword(mLength)) {
+    // No memory held the bytes: nothing to store, they come again.
+    PrintTraceAndError(u"[DL] No memory for resource : %ls (%d bytes)", mName.Str(), mLength);
+    KeptBlocks::Release(mBlocks, mData);
+    mOutcome = kBadChecksum;
+    return;
+  }
   const String text = DigestToText(digest);
   if (!mChecksum.IsZero() && digest != mChecksum) {
     if (mWeb) {

@@ -49,6 +49,8 @@ class DownloadCheck {
   IResourceManager* mManager;
   ByteBuffer mData;
   _dword mBytes;
+  // The resource's length: collected bytes short of it were lost (no memory).
+  _long mLength;
   String mName;
   String mUrl;
   Digest mChecksum;

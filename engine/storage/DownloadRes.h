@@ -90,6 +90,8 @@ class DownloadRes {
   _dword mChecksumFailures = 0;
   _dword mWholeRequests = 0;  // whole-resource requests made so far
   _bool mRequested = _false;  // a whole-resource request is queued
+  _dword mRetryAt = 0;        // after a failed whole request: not before this tick
+  const _char* mProblem = _null;  // what went wrong with the last whole answer
   _bool mFailed = _false;
   _bool mChecking = _false;
 

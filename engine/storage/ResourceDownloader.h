@@ -23,13 +23,15 @@ class ResourceManifest;
 // unpaused tasks, priority 3 first. For priorities 3 and 2 the first chunk
 // never asked for is taken at once; otherwise the first never-asked chunk
 // found, else the first asked-for chunk still missing bytes (a request that
-// failed or is slow). A chunk asked for too often without arriving gives its
-// resources up, as does a whole-resource request that keeps failing.
+// failed). A chunk with a request in flight is not asked for again, and one
+// whose request failed waits RetryPause before the next. A chunk whose
+// requests failed kMaxChunkFailures times gives its resources up, as does a
+// whole resource fetched kMaxWholeRequests times without arriving. A
+// package resource no source can serve (no span in the package, and no
+// source that fetches by name) is given up at once.
 class ResourceDownloader : public IResourceDownloader {
  public:
-  // A chunk or whole resource requested this often without arriving makes
-  // its resources fail.
-  static constexpr _long kMaxChunkRequests = 12;
+  static constexpr _dword kMaxChunkFailures = 5;
   static constexpr _dword kMaxWholeRequests = 5;
   static constexpr _dword kSpeedBuckets = 10;
   // Collected bytes kept for reuse: at most this many blocks and bytes.
@@ -117,6 +119,12 @@ class ResourceDownloader : public IResourceDownloader {
   void ChooseWork(Downloader* downloader);
   _bool ChooseInTask(DownloadTask* task, Downloader* downloader, Choice& choice);
   void RequestChunk(Downloader* downloader, _dword k);
+  // Whether a chunk may be asked for now.
+  _bool IsChunkDue(const ChunkRecord* chunk, _dword now) const;
+  // A package resource with no span: fetched whole by a source that serves
+  // names, else given up (true).
+  _bool GiveUpUnreachable(DownloadRes* res);
+  _bool HasNameSource() const;
   void CompleteWaitingTasks();
 
   // Receiving (ResourceDownloaderData.cpp).
@@ -135,9 +143,12 @@ class ResourceDownloader : public IResourceDownloader {
   // Forgets what arrived of chunk k; its resources lose the bytes they got
   // from it.
   void ResetChunk(_dword k, DownloadRes* failed);
-  void GiveUpChunk(_dword k);
+  void GiveUpChunk(_dword k, StringPtr reason);
   void Finished(DownloadRes* res);
-  void RequestEnded(const DownloadRequest& request, _bool complete);
+  // A request left its downloader; `stopping`: the downloader is going,
+  // which is no failure of the source.
+  void RequestEnded(const DownloadRequest& request, _bool complete, _bool stopping);
+  void RangeEnded(const DownloadRequest& request, _bool complete, _bool stopping);
 
   mutable ResourceLock mLock;
   DownloadStore mStore;

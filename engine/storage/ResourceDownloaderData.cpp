@@ -4,6 +4,7 @@
 #include "engine/common/Print.h"
 #include "engine/platform/Clock.h"
 #include "engine/storage/ResourceDownloader.h"
+#include "engine/storage/RetryPause.h"
 
 namespace Orvex {
 
@@ -59,6 +60,7 @@ void ResourceDownloader::ReceiveWhole(const DownloadRequest& request, const _byt
     res->mLength = -1;
   } else if (res->mLength >= 0 && _dword(res->mLength) != length) {
     PrintTraceAndError(u"[DL] Resource size differs : %ls (%d, not %d)", res->mName.Str(), length, res->mLength);
+    res->mProblem = u"size differs";
     return;
   }
   res->Reset();
@@ -178,17 +180,26 @@ void ResourceDownloader::ChecksumFailed(DownloadRes* res) {
   AddToChunks(res);
 }
 
-void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool complete) {
-  if (request.IsRange()) return;
+void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool complete, _bool stopping) {
   LockScope hold(&mLock);
+  if (request.IsRange()) {
+    RangeEnded(request, complete, stopping);
+    return;
+  }
   auto* e = mResources.Find(LowerCanonicalPath(request.mName));
   if (e == _null) e = mResources.Find(request.mName);
   if (e == _null) return;
   DownloadRes* res = e->mValue;
   res->mRequested = _false;
-  if (!complete && !res->IsDone() && !res->IsChecking() && res->mWholeRequests >= kMaxWholeRequests) {
-    res->GiveUp(u"source failing");
+  // An answer that brought the resource is no failure; one that did not
+  // (an error, a wrong size, a failed check) waits before the next try.
+  if (stopping || res->IsDone() || res->IsChecking()) return;
+  if (res->mWholeRequests >= kMaxWholeRequests) {
+    res->GiveUp(res->mProblem != _null ? res->mProblem : u"source failing");
+    Finished(res);
+    return;
   }
+  res->mRetryAt = Clock::Tick() + RetryPause(res->mWholeRequests);
 }
 
 }  // namespace Orvex
