@@ -96,6 +96,7 @@ DownloadRes::WriteResult DownloadRes::Reset() {
 void DownloadRes::GiveUp(const char16_t* reason) {
   if (mFailed) return;
   mFailed = _true;
+  mFailure = reason;
   KeptBlocks::Release(Blocks(), mBytes);
   mFinished = 0;
   PrintTraceAndError(u"[DL] Resource failed : %ls (%ls)", mName.Str(), reason);

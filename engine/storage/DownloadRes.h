@@ -94,6 +94,7 @@ class DownloadRes {
   const _char* mProblem = _null;  // what went wrong with the last whole answer
   _bool mFailed = _false;
   _bool mChecking = _false;
+  String mFailure;  // why it was given up
 
  private:
   const DownloadStore* mStore;

@@ -54,7 +54,11 @@ Options (all optional):
                           the start of the body)
     cut=<o1,o2,...>       close the connection at the first listed file
                           offset beyond the start of the request
-    drip=<bytes>,<ms>     send <bytes> every <ms> milliseconds
+    drip=<bytes>,<ms>     send <bytes> every <ms> milliseconds ...
+    drip_at=<offset>      ... only in answers whose body holds this offset
+    cut_every=<n>         close the connection half-way through the body of
+                          every <n>-th ranged answer of this id (whatever
+                          `times` says)
     length=<+k|-k>        declare a Content-Length off by k bytes
     chunked=1             chunked transfer encoding
     norange=1             ignore the Range header: always the whole file
@@ -176,6 +180,13 @@ class Ledger:
                 return False
             e["flipped"] = True
             return True
+
+    def count_ranged(self, key):
+        """The number of this ranged answer for the id (from 1)."""
+        with self.lock:
+            e = self.entry(key)
+            e["ranged"] = e.get("ranged", 0) + 1
+            return e["ranged"]
 
     def take_fault(self, key, times):
         """True while this id has faults left (times < 0: always)."""
@@ -376,6 +387,9 @@ class Handler(BaseHTTPRequestHandler):
             headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, size)))
 
         plan = self.fault_plan(query, first, count) if faulty else {}
+        if "cut_every" in query and span and count > 1 \
+                and self.server.ledger.count_ranged(self.key) % max(int(query["cut_every"]), 1) == 0:
+            plan["cut"] = first + count // 2
         if "flip" in query and count > 0 and first <= int(query["flip"]) <= last \
                 and self.server.ledger.take_flip(self.key):
             plan["flip"] = int(query["flip"])
@@ -458,7 +472,7 @@ class Handler(BaseHTTPRequestHandler):
             beyond = [c for c in cuts if first < c < end]
             if beyond:
                 plan["cut"] = beyond[0]
-        if "drip" in query:
+        if "drip" in query and ("drip_at" not in query or first <= int(query["drip_at"]) < end):
             n, ms = query["drip"].split(",")
             plan["drip"] = (max(int(n), 1), int(ms) / 1000.0)
         if "length" in query:

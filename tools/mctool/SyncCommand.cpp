@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -27,14 +28,26 @@ namespace {
 constexpr int kDefaultJobs = 2;
 constexpr int kMaxJobs = 16;
 constexpr int kProgressPollMs = 200;
+// The whole run ends after this many seconds unless --timeout says other.
+constexpr long kDefaultTimeout = 3600;
+constexpr long kMaxTimeout = 7 * 24 * 3600;
 
 struct SyncOptions {
   std::u16string mManifest;
   std::u16string mSource;
   std::u16string mFolder;
   int mJobs = kDefaultJobs;
+  long mTimeout = kDefaultTimeout;
   bool mDryRun = false;
 };
+
+// A whole number in [low, high], or -1.
+long ParseCount(const std::u16string& argument, long low, long high) {
+  const std::string text = ToolUtf8(argument);
+  char* stop = nullptr;
+  const long value = std::strtol(text.c_str(), &stop, 10);
+  return text.empty() || *stop != 0 || value < low || value > high ? -1 : value;
+}
 
 bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
   std::vector<std::u16string> positional;
@@ -42,11 +55,12 @@ bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
     if (arguments[i] == u"--dry-run") {
       options.mDryRun = true;
     } else if (arguments[i] == u"--jobs" && i + 1 < arguments.size()) {
-      const std::string text = ToolUtf8(arguments[++i]);
-      char* stop = nullptr;
-      const long jobs = std::strtol(text.c_str(), &stop, 10);
-      if (text.empty() || *stop != 0 || jobs < 1 || jobs > kMaxJobs) return false;
+      const long jobs = ParseCount(arguments[++i], 1, kMaxJobs);
+      if (jobs < 0) return false;
       options.mJobs = int(jobs);
+    } else if (arguments[i] == u"--timeout" && i + 1 < arguments.size()) {
+      options.mTimeout = ParseCount(arguments[++i], 1, kMaxTimeout);
+      if (options.mTimeout < 0) return false;
     } else if (arguments[i].rfind(u"--", 0) == 0) {
       return false;
     } else {
@@ -115,6 +129,20 @@ std::vector<Wanted> Verify(const ResourceManifest& manifest, const String& folde
   return wanted;
 }
 
+// Why each resource the task gave up failed; "timed out" for those still
+// under way. Read once the downloaders are gone.
+std::map<std::u16string, std::u16string> FailureReasons(const DownloadTask* task) {
+  std::map<std::u16string, std::u16string> reasons;
+  if (task == nullptr) return reasons;
+  const Array<DownloadRes*>& resources = task->Resources();
+  for (_dword i = 0; i < resources.Count(); ++i) {
+    const DownloadRes* res = resources[i];
+    if (res->IsFinished()) continue;
+    reasons[LowerCanonicalPath(res->mName).Str()] = res->IsFailed() ? res->mFailure.Str() : u"timed out";
+  }
+  return reasons;
+}
+
 void ShowProgress(_qword done, _qword total, float speed, bool final) {
   std::fprintf(stderr, "\rmctool: sync %llu/%llu bytes, %.1f KiB/s%s", static_cast<unsigned long long>(done),
                static_cast<unsigned long long>(total), speed, final ? "\n" : "   ");
@@ -123,12 +151,14 @@ void ShowProgress(_qword done, _qword total, float speed, bool final) {
 
 }  // namespace
 
-// mctool sync MANIFEST SOURCE DIR [--jobs N] [--dry-run]: fetches every
-// resource of MANIFEST that DIR lacks (missing or damaged: checked by MD5)
-// from SOURCE (the package file's web address, a local package file or a
-// folder of resources) through the resource downloader, each into a file
-// of its name under DIR. Exit 0 only when every resource is there with
-// its MD5 value.
+// mctool sync MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--dry-run]:
+// fetches every resource of MANIFEST that DIR lacks (missing or damaged:
+// checked by MD5) from SOURCE (the package file's web address, a local
+// package file or a folder of resources) through the resource downloader,
+// each into a file of its name under DIR. The run ends once every resource
+// arrived or was given up, or after the time-out. Exit 0 only when every
+// resource is there with its MD5 value; otherwise 1, naming each missing
+// resource and why.
 int RunSyncCommand(const ToolArguments& arguments) {
   const ToolCommand& self = *FindToolCommand(u"sync");
   SyncOptions options;
@@ -201,12 +231,16 @@ int RunSyncCommand(const ToolArguments& arguments) {
   kept -= wantedBytes;
   if (task != _null) task->Resume();
   const _qword total = wantedBytes;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.mTimeout);
   bool done = task == _null;
+  bool timedOut = false;
   while (!done) {
     const float progress = task->GetProgress();
     done = progress == 1.0f || task->GetFinishedCount() + task->GetFailedCount() >= task->GetResourceCount();
     const _qword finished = task->GetFinishedLength();
     ShowProgress(finished > kept ? finished - kept : 0, total, downloader->GetSpeed(3), false);
+    timedOut = !done && std::chrono::steady_clock::now() >= deadline;
+    if (timedOut) break;
     if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(kProgressPollMs));
   }
   ShowProgress(downloader->GetByteCount() < total ? downloader->GetByteCount() : total, total,
@@ -224,6 +258,9 @@ int RunSyncCommand(const ToolArguments& arguments) {
       if (asked.count(names[i].Str()) != 0) fetched.insert(names[i].Str());
     }
   }
+  // The workers stop first: then the task holds still for the reasons.
+  downloader->ClearDownloaders();
+  const std::map<std::u16string, std::u16string> reasons = FailureReasons(static_cast<DownloadTask*>(task));
   downloader->Destroy();
   manager->Destroy();
 
@@ -235,8 +272,12 @@ int RunSyncCommand(const ToolArguments& arguments) {
                  ToolUtf8(SyncRecord::kFileName).c_str());
   }
   if (!missing.empty()) {
+    if (timedOut) std::fprintf(stderr, "mctool: sync timed out after %ld s\n", options.mTimeout);
     for (const Wanted& item : missing) {
-      std::fprintf(stderr, "mctool: not fetched: %s\n", ToolUtf8(item.mName.Str()).c_str());
+      const auto reason = reasons.find(LowerCanonicalPath(item.mName).Str());
+      const std::u16string why = reason != reasons.end() ? reason->second : u"damaged";
+      std::fprintf(stderr, "mctool: not fetched: %s (%s)\n", ToolUtf8(item.mName.Str()).c_str(),
+                   ToolUtf8(why).c_str());
     }
     return ToolError(kToolFailed, std::to_string(missing.size()) + " of " + std::to_string(manifest.GetEntryCount()) +
                                       " resources are missing or damaged in '" + ToolUtf8(options.mFolder) + "'");
