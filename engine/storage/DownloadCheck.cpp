@@ -14,14 +14,14 @@ namespace Orvex {
 DownloadCheck::DownloadCheck(DownloadRes* res)
     : mRes(res),
       mManager(res->Store() != _null ? res->Store()->mManager : _null),
-      mLength(res->mLength),
+      mLost(_false),
       mName(res->mName),
       mUrl(res->mUrl),
       mChecksum(res->mChecksum),
       mWeb(res->mWeb),
       mVerbose(res->Store() != _null && res->Store()->mVerbose),
       mBlocks(res->Blocks()) {
-  res->TakeBytes(mData);
+  res->TakeBytes(mData, mLost);
   mBytes = mData.Size();
 }
 
@@ -34,9 +34,9 @@ void DownloadCheck::Run() {
 
 void DownloadCheck::Run(const Digest& digest) {
   if (mOutcome != kPending) return;
-  if (mLength > 0 && mData.Size() != _dword(mLength)) {
+  if (mLost) {
     // No memory held the bytes: nothing to store, they come again.
-    PrintTraceAndError(u"[DL] No memory for resource : %ls (%d bytes)", mName.Str(), mLength);
+    PrintTraceAndError(u"[DL] No memory for resource : %ls", mName.Str());
     KeptBlocks::Release(mBlocks, mData);
     mOutcome = kBadChecksum;
     return;

@@ -49,8 +49,7 @@ class DownloadCheck {
   IResourceManager* mManager;
   ByteBuffer mData;
   _dword mBytes;
-  // The resource's length: collected bytes short of it were lost (no memory).
-  _long mLength;
+  _bool mLost;  // some collected bytes found no memory
   String mName;
   String mUrl;
   Digest mChecksum;

@@ -72,8 +72,9 @@ class DownloadRes {
   // For the check.
   const DownloadStore* Store() const { return mStore; }
   KeptBlocks* Blocks() const { return mStore != _null ? mStore->mBlocks : _null; }
-  // Hands the collected bytes over; the resource holds none afterwards.
-  void TakeBytes(ByteBuffer& into);
+  // Hands the collected bytes over (and whether some were lost); the
+  // resource holds none afterwards.
+  void TakeBytes(ByteBuffer& into, _bool& lost);
 
   _dword mReferences = 1;
   String mName;
@@ -95,6 +96,9 @@ class DownloadRes {
   _bool mFailed = _false;
   _bool mChecking = _false;
   String mFailure;  // why it was given up
+  // Bytes came that no memory could hold: a check of what was collected
+  // fails and the resource starts over.
+  _bool mLost = _false;
 
  private:
   const DownloadStore* mStore;
