@@ -48,6 +48,52 @@ def write_manifest(path, package, items):
             out.write('%s|%s|#%d|%d\r\n' % (name, digest_text(package[offset:offset + length]), offset, length))
 
 
+def sources_that_cannot_deliver(tool, base, work):
+    """A truncated package and a stale file in a folder: sync ends on its
+    own, exit 1, naming each resource that could not come and why."""
+    tag = ('w' if tool.wine else 'n') + str(os.getpid())
+    p = lambda name: os.path.join(work, name)
+    size, held, seed = 20 * 1024 * 1024 + 400 * 1024, 15 * 1024 * 1024, 1602
+    package = expected(size, seed)
+    # Even lengths (none 0 or 56 modulo 64): several resources lie past 15 MiB.
+    step = size // 60 + 5
+    items = [('b%02d.bin' % i, i * step, step if i < 59 else size - 59 * step) for i in range(60)]
+    assert all(length % 64 not in (0, 56) for _, _, length in items)
+    write_manifest(p('big.txt'), package, items)
+    # The server holds only the first 15 MiB: ranges past it get 416, the
+    # one across its end a short 206.
+    source = '%s/gen/%d/%d/id=%s-truncated' % (base, held, seed, tag)
+    start = time.monotonic()
+    code, out, err = tool.run('sync', tool.path(p('big.txt')), source, tool.path(p('truncated')), '--jobs', '4')
+    elapsed = time.monotonic() - start
+    lost = sorted(name for name, offset, length in items if offset + length > held)
+    named = sorted(line.split(': ', 2)[2].split(' (')[0] for line in err.splitlines()
+                   if line.startswith('mctool: not fetched: '))
+    check(code == 1, 'truncated package: exit %d' % code)
+    check(elapsed < 60, 'truncated package: ended after %.1f s' % elapsed)
+    check(named == lost, 'truncated package names the lost ones: %r, not %r' % (named, lost))
+    check('timed out' not in err, 'truncated package: given up, not timed out: %s' % err[-300:])
+    kept = [name for name, offset, length in items if offset + length <= held
+            and read(p('truncated/' + name)) != package[offset:offset + length]]
+    check(kept == [], 'truncated package: the others byte-exact: %r' % kept)
+
+    small = items[:8]
+    write_manifest(p('stale.txt'), package, small)
+    os.makedirs(p('stale-files'))
+    for name, offset, length in small:
+        with open(p('stale-files/' + name), 'wb') as f:
+            f.write(package[offset:offset + length] + (b'older' if name == small[4][0] else b''))
+    start = time.monotonic()
+    code, out, err = tool.run('sync', tool.path(p('stale.txt')), tool.path(p('stale-files')), tool.path(p('stale')))
+    elapsed = time.monotonic() - start
+    check(code == 1 and elapsed < 30, 'stale folder file: exit %d after %.1f s' % (code, elapsed))
+    check('not fetched: %s (size differs)' % small[4][0] in err, 'stale folder file is named: %s' % err[-300:])
+
+    code, out, err = tool.run('sync', tool.path(p('stale.txt')), tool.path(p('stale-files')), tool.path(p('t')),
+                              '--timeout', '0')
+    check(code == 2, 'bad --timeout: %d' % code)
+
+
 def main():
     base = loopback_base()
     if base is None:
@@ -229,6 +275,8 @@ def main():
         check(code == 2, 'bad --jobs: %d' % code)
         code, out, err = tool.run('sync', manifest, '%s/gen/1/1?id=q' % base, tool.path(p('x')))
         check(code == 2 and 'query' in err, 'web source with a query: %d %s' % (code, err))
+
+        sources_that_cannot_deliver(tool, base, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return finish('mctool sync')
