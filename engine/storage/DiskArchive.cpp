@@ -113,6 +113,20 @@ _bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword le
   if (WriteWholeFile(temporary, data, length)) {
     LockScope hold(moveLock);
     moved = MoveFileTo(temporary, path);
+    if (!moved && FileExists(path)) {
+      // Windows replaces no file that a stream still reads. Such a file can
+      // still be renamed (reads share delete access): it goes aside, the
+      // new one takes its name, and the old one goes once its reader closes.
+      const String aside = StringFormatter::Format(u"%ls.old%u", path.Str(), CurrentThreadId());
+      if (MoveFileTo(path, aside)) {
+        moved = MoveFileTo(temporary, path);
+        if (moved) {
+          RemoveFile(aside);
+        } else {
+          MoveFileTo(aside, path);
+        }
+      }
+    }
   }
   if (!moved) RemoveFile(temporary);
   return moved;
@@ -151,14 +165,15 @@ _bool DiskArchive::RemoveItem(StringPtr name) {
   return WriteDeletionList(mDirectory, mRemovedNames);
 }
 
-// "NAME.tmpN": the temporary file of a writer (thread N) that was killed
-// before it moved the file in place. No item.
+// "NAME.tmpN" and "NAME.oldN": a writer's (thread N) new file before its
+// move, and an old file set aside while a stream still reads it (or left by
+// a writer that was killed). No items.
 _bool DiskArchive::IsWriterLeftover(StringPtr name) {
   const String text(name);
   const _long mark = text.LastIndexOf(u'.');
-  if (mark <= 0 || _dword(mark) + 4 >= text.Length() || String::Compare(text.SubString(_dword(mark) + 1, 3), u"tmp", _false) != 0) {
-    return _false;
-  }
+  if (mark <= 0 || _dword(mark) + 4 >= text.Length()) return _false;
+  const String kind = text.SubString(_dword(mark) + 1, 3);
+  if (String::Compare(kind, u"tmp", _false) != 0 && String::Compare(kind, u"old", _false) != 0) return _false;
   for (_dword i = _dword(mark) + 4; i < text.Length(); ++i) {
     if (text[i] < u'0' || text[i] > u'9') return _false;
   }

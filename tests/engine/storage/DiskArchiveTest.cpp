@@ -167,13 +167,15 @@ TEST(DiskArchive, ReplacedWhileAStreamReadsIt) {
   EXPECT_EQ(std::vector<std::string>{"a.bin"}, dir.Names("d"));
 }
 
-// Temporary files of writers killed before their move ("NAME.tmpN") are no
-// items; other names with "tmp" are.
+// Files of writers ("NAME.tmpN", "NAME.oldN") are no items; other names
+// with "tmp" are.
 TEST(DiskArchive, WriterLeftoversAreNoItems) {
   TestDirectory dir;
   DiskArchive archive(nullptr, u"");
   ASSERT_TRUE(archive.Create(P(dir.Path("d"))));
-  for (const char* name : {"a.bin.tmp4242", "sub/b.tmp7", "c.tmp", "d.tmpx", "e.tmp12x", "f.bin"}) dir.Put(std::string("d/") + name, name);
+  for (const char* name : {"a.bin.tmp4242", "sub/b.tmp7", "g.bin.old31", "c.tmp", "d.tmpx", "e.tmp12x", "f.bin"}) {
+    dir.Put(std::string("d/") + name, name);
+  }
   const Items expected = {{u"c.tmp", "c.tmp"}, {u"d.tmpx", "d.tmpx"}, {u"e.tmp12x", "e.tmp12x"}, {u"f.bin", "f.bin"}};
   EXPECT_EQ(expected, Contents(archive));
 }
