@@ -374,6 +374,18 @@ void ResourceDownloader::FreeChunkTable() {
   mResChunkCount = 0;
 }
 
+_bool ResourceDownloader::SetChunkList(const ChunkList& list) {
+  LockScope hold(&mLock);
+  const _dword total = Manifest() != _null ? Manifest()->mTotalSize : 0;
+  if (list.PackageLength() != total || list.Count() == 0) {
+    PrintTraceAndError(u"[DL] Chunk list of %u bytes does not fit a package of %u", list.PackageLength(), total);
+    return _false;
+  }
+  mChunkList.CopyFrom(list);
+  mChecksChunks = _true;
+  return _true;
+}
+
 void ResourceDownloader::Start() {
   LockScope hold(&mLock);
   if (mFullTask != _null) return;

@@ -3,6 +3,7 @@
 #include "engine/common/Array.h"
 #include "engine/common/Hash.h"
 #include "engine/common/KeptBlocks.h"
+#include "engine/storage/ChunkList.h"
 #include "engine/storage/ChunkRecord.h"
 #include "engine/storage/DownloadCheckQueue.h"
 #include "engine/storage/Downloader.h"
@@ -73,6 +74,11 @@ class ResourceDownloader : public IResourceDownloader {
   _qword GetByteCount() const override;
   void EnumerateResources(DownloadEnumCallback callback, void* user) override;
 
+  // The digests of the package's chunks (Start or before): each chunk is
+  // then checked once complete, and only a bad chunk comes again. False,
+  // logged, for a list of another package length than the manifest's.
+  _bool SetChunkList(const ChunkList& list);
+
   // The full task made by Start, or null.
   IDownloadTask* GetFullTask() const { return mFullTask; }
   _dword GetChunkCount() const { return mResChunkCount; }
@@ -132,6 +138,12 @@ class ResourceDownloader : public IResourceDownloader {
   void ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length, Array<DownloadCheck*>& checks);
   void ReceiveRange(const _byte* bytes, _dword length, _dword offset, Array<DownloadCheck*>& checks);
   void ReceivePiece(_dword k, _dword start, _dword end, const _byte* data, Array<DownloadCheck*>& checks);
+  // With a chunk list: the piece joins the chunk's held bytes; false while
+  // the chunk is not complete and good (a bad one starts over).
+  _bool HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dword start, const _byte* data);
+  // Hands the bytes of `span` (data at package offset `start`) to the
+  // chunk's resources; false once the chunk record went with them.
+  _bool Deliver(_dword k, const ChunkSpan& span, _dword start, const _byte* data, Array<DownloadCheck*>& checks);
   // Every byte of the resource is here: it leaves its chunks and its check
   // joins `checks`.
   void Arrived(DownloadRes* res, Array<DownloadCheck*>& checks);
@@ -156,6 +168,8 @@ class ResourceDownloader : public IResourceDownloader {
   // package's resources come and go by the thousand.
   KeptBlocks mBlocks{kKeptBlocks, kKeptBytes};
   const ResourceManifest* mManifest;
+  ChunkList mChunkList;
+  _bool mChecksChunks = _false;
   ResourceCallback mResourceCallback = _null;
   Array<Downloader*> mDownloaders;
   _dword mNextId = 0;

@@ -3,6 +3,7 @@
 #include "engine/common/Path.h"
 #include "engine/common/Print.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Md5.h"
 #include "engine/storage/ResourceDownloader.h"
 #include "engine/storage/RetryPause.h"
 
@@ -96,36 +97,75 @@ void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const 
   if (chunk == _null || !chunk->IsTracked()) return;
   Array<ChunkSpan> fresh;
   chunk->Receive(start, end, fresh);
-  for (_dword f = 0; f < fresh.Count(); ++f) {
-    const ChunkSpan span = fresh[f];
-    for (_dword i = 0; i < chunk->mReses.Count();) {
-      DownloadRes* res = chunk->mReses[i].mRes;
-      const _qword resStart = _qword(res->mOffset);
-      const _qword resEnd = resStart + _qword(res->mLength);
-      const _qword lo = span.mStart > resStart ? span.mStart : resStart;
-      const _qword hi = span.mEnd < resEnd ? span.mEnd : resEnd;
-      if (lo >= hi) {
-        ++i;
-        continue;
-      }
-      chunk->mReses[i].mDelivered += _dword(hi - lo);
-      const DownloadRes::WriteResult result =
-          res->Collect(data + (lo - start), _dword(hi - lo), _dword(lo - resStart));
-      if (result == DownloadRes::kArrived || result == DownloadRes::kGivenUp) {
-        // Either way the resource leaves its chunks; a failed check brings
-        // it back.
-        if (result == DownloadRes::kArrived) {
-          Arrived(res, checks);
-        } else {
-          Finished(res);
-        }
-        // The chunk is freed with its last resource.
-        if (mResChunks == _null || mResChunks[k] == _null) return;
-        continue;
-      }
-      ++i;
-    }
+  if (mChecksChunks && k < mChunkList.Count()) {
+    if (!HoldPiece(k, fresh, start, data)) return;
+    const ChunkSpan whole = ChunkBounds(k);
+    Deliver(k, whole, whole.mStart, mResChunks[k]->mBytes.Data(), checks);
+    if (mResChunks != _null && mResChunks[k] != _null) mResChunks[k]->mBytes.Release();
+    return;
   }
+  for (_dword f = 0; f < fresh.Count(); ++f) {
+    if (!Deliver(k, fresh[f], start, data, checks)) return;
+  }
+}
+
+_bool ResourceDownloader::HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dword start, const _byte* data) {
+  ChunkRecord* chunk = mResChunks[k];
+  const ChunkSpan bounds = ChunkBounds(k);
+  const _dword size = bounds.mEnd - bounds.mStart;
+  if (chunk->mBytes.Size() != size && !chunk->mBytes.Create(size)) {
+    // No room to hold it: what came is missing again.
+    chunk->Forget();
+    return _false;
+  }
+  for (_dword f = 0; f < fresh.Count(); ++f) {
+    std::memcpy(chunk->mBytes.Data() + (fresh[f].mStart - bounds.mStart), data + (fresh[f].mStart - start),
+                fresh[f].mEnd - fresh[f].mStart);
+  }
+  if (!chunk->IsComplete()) return _false;
+  if (Md5Stream(chunk->mBytes.Data(), size) == mChunkList.At(k)) return _true;
+  PrintTraceAndError(u"[DL] Bad chunk : %u (bytes %u-%u)", k, bounds.mStart, bounds.mEnd);
+  // It alone comes again; a chunk that keeps coming bad gives its
+  // resources up.
+  chunk->Forget();
+  if (++chunk->mFailures >= kMaxChunkFailures) {
+    GiveUpChunk(k, u"bad chunk");
+  } else {
+    chunk->mRetryAt = Clock::Tick() + RetryPause(chunk->mFailures);
+  }
+  return _false;
+}
+
+_bool ResourceDownloader::Deliver(_dword k, const ChunkSpan& span, _dword start, const _byte* data,
+                                  Array<DownloadCheck*>& checks) {
+  ChunkRecord* chunk = mResChunks[k];
+  for (_dword i = 0; i < chunk->mReses.Count();) {
+    DownloadRes* res = chunk->mReses[i].mRes;
+    const _qword resStart = _qword(res->mOffset);
+    const _qword resEnd = resStart + _qword(res->mLength);
+    const _qword lo = span.mStart > resStart ? span.mStart : resStart;
+    const _qword hi = span.mEnd < resEnd ? span.mEnd : resEnd;
+    if (lo >= hi) {
+      ++i;
+      continue;
+    }
+    chunk->mReses[i].mDelivered += _dword(hi - lo);
+    const DownloadRes::WriteResult result = res->Collect(data + (lo - start), _dword(hi - lo), _dword(lo - resStart));
+    if (result == DownloadRes::kArrived || result == DownloadRes::kGivenUp) {
+      // Either way the resource leaves its chunks; a failed check brings
+      // it back.
+      if (result == DownloadRes::kArrived) {
+        Arrived(res, checks);
+      } else {
+        Finished(res);
+      }
+      // The chunk is freed with its last resource.
+      if (mResChunks == _null || mResChunks[k] == _null) return _false;
+      continue;
+    }
+    ++i;
+  }
+  return _true;
 }
 
 void ResourceDownloader::Finished(DownloadRes* res) { RemoveFromChunks(res); }

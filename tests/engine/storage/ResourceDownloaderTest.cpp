@@ -399,7 +399,8 @@ TEST(ResourceDownloaderTest, CorruptedWebResourceIsRefusedByTheManifestsMd5AndFe
 }
 
 // Cut answers keep the bytes they brought: only the rest is asked again.
-// A flipped byte costs its resource once more.
+// A flipped byte costs its resource once more, or with the package's chunk
+// list its chunk alone.
 TEST(ResourceDownloaderTest, CutAnswersAndAFlippedByteCostLittle) {
   ORVEX_REQUIRE_HTTP_SERVER();
   TestPackage package(24u << 20, 1417, 1);
@@ -410,14 +411,22 @@ TEST(ResourceDownloaderTest, CutAnswersAndAFlippedByteCostLittle) {
     at += length;
   }
   const Testing::PackageItem& big = package.mItems[3];
+  ChunkList list;
+  list.Append(package.mBytes.data(), _dword(package.mSize));
+  list.Finish();
+  const std::string flip = "&flip=" + std::to_string(big.mOffset + 5000000);
   struct Case {
     std::string faults;
+    bool chunkList;
     double most;  // bytes sent against the package
   };
-  for (const Case& c : {Case{"cut_every=5", 1.15}, Case{"cut_every=5&flip=" + std::to_string(big.mOffset + 5000000), 1.6}}) {
-    SCOPED_TRACE(c.faults);
+  for (const Case& c : {Case{"cut_every=5", false, 1.15}, Case{"cut_every=5" + flip, false, 1.6},
+                        Case{"cut_every=5" + flip, true, 1.15}}) {
+    SCOPED_TRACE(c.faults + (c.chunkList ? " with the chunk list" : ""));
     TestDirectory folder;
+    Testing::LogCapture log;
     DownloadWorld world(package, folder.Path());
+    if (c.chunkList) ASSERT_TRUE(world.Downloader().SetChunkList(list));
     const std::string id = Testing::UniqueId("cuts");
     for (int i = 0; i < 2; ++i) {
       world.Downloader().CreateWebDownloader(
@@ -429,7 +438,23 @@ TEST(ResourceDownloaderTest, CutAnswersAndAFlippedByteCostLittle) {
     EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
     world.DestroyDownloader();
     EXPECT_LE(Testing::ReadServerLog(id).bytes, (long long)(package.mSize * c.most));
+    // The flipped byte is caught by its chunk, or by its resource.
+    const bool flipped = c.faults.find("flip") != std::string::npos;
+    EXPECT_EQ(log.error.Count(u"[DL] Bad chunk : "), c.chunkList && flipped ? 1u : 0u);
+    EXPECT_EQ(log.error.Count(u"[DL] Bad checksum : "), !c.chunkList && flipped ? 1u : 0u);
   }
+}
+
+TEST(ResourceDownloaderTest, ChunkListOfAnotherPackageIsRefused) {
+  TestPackage package(300000, 1418, 3);
+  TestDirectory folder;
+  Testing::LogCapture log;
+  DownloadWorld world(package, folder.Path());
+  ChunkList list;
+  list.Append(package.mBytes.data(), 299999);
+  list.Finish();
+  EXPECT_FALSE(world.Downloader().SetChunkList(list));
+  EXPECT_EQ(log.error.Count(u"[DL] Chunk list of 299999 bytes does not fit a package of 300000"), 1u);
 }
 
 }  // namespace
