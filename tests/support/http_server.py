@@ -22,6 +22,7 @@ disturb each other. Standard library only.
                                        (letters, digits, "-", "_", ".")
     GET /blob/<name>?<options>         that body, with the options below
                                        as for generated data
+    GET /blob/<name>/<options>         the same, the options as a path segment
     GET /page/<name>?<options>         the page tests/support/pages/<name> as
                                        text/html, with "{{PORT}}" replaced by
                                        the server's port, "{{ID}}" by the id
@@ -280,8 +281,8 @@ class Handler(BaseHTTPRequestHandler):
         url = urlsplit(self.path)
         query = {}
         parts = url.path.split("/")
-        if len(parts) == 5 and parts[1] == "gen":
-            query.update({k: v[-1] for k, v in parse_qs(parts[4], keep_blank_values=True).items()})
+        if (len(parts) == 5 and parts[1] == "gen") or (len(parts) == 4 and parts[1] == "blob"):
+            query.update({k: v[-1] for k, v in parse_qs(parts[-1], keep_blank_values=True).items()})
         query.update({k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()})
         self.key = query.get("id", "")
         self.status = 0
@@ -306,6 +307,11 @@ class Handler(BaseHTTPRequestHandler):
             else:
                 self.send_small(404, ERROR_BODY)
         except (BrokenPipeError, ConnectionResetError, socket.timeout):
+            self.close_connection = True
+        except ValueError:
+            # An option that is no number: a refused request, not a crash.
+            if self.status == 0:
+                self.send_small(400, ERROR_BODY)
             self.close_connection = True
         finally:
             if counted:
@@ -335,7 +341,7 @@ class Handler(BaseHTTPRequestHandler):
         self.send_small(200, b"stored\n")
 
     def serve_blob(self, url, query):
-        path = self.server.files.blob_path(url.path[len("/blob/"):])
+        path = self.server.files.blob_path(url.path.split("/")[2])
         if path is None:
             self.send_small(404, ERROR_BODY)
             return

@@ -18,6 +18,7 @@
 #include "engine/storage/ResourceManager.h"
 #include "engine/storage/ResourceManifest.h"
 #include "tools/mctool/Commands.h"
+#include "tools/mctool/SyncChunkList.h"
 #include "tools/mctool/SyncRecord.h"
 #include "tools/mctool/ToolText.h"
 
@@ -38,6 +39,7 @@ struct SyncOptions {
   std::u16string mFolder;
   int mJobs = kDefaultJobs;
   long mTimeout = kDefaultTimeout;
+  std::u16string mChunks;
   bool mDryRun = false;
 };
 
@@ -58,6 +60,8 @@ bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
       const long jobs = ParseCount(arguments[++i], 1, kMaxJobs);
       if (jobs < 0) return false;
       options.mJobs = int(jobs);
+    } else if (arguments[i] == u"--chunks" && i + 1 < arguments.size()) {
+      options.mChunks = arguments[++i];
     } else if (arguments[i] == u"--timeout" && i + 1 < arguments.size()) {
       options.mTimeout = ParseCount(arguments[++i], 1, kMaxTimeout);
       if (options.mTimeout < 0) return false;
@@ -151,12 +155,15 @@ void ShowProgress(_qword done, _qword total, float speed, bool final) {
 
 }  // namespace
 
-// mctool sync MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--dry-run]:
+// mctool sync MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--chunks LIST]
+// [--dry-run]:
 // fetches every resource of MANIFEST that DIR lacks (missing or damaged:
 // checked by MD5) from SOURCE (the package file's web address, a local
 // package file or a folder of resources) through the resource downloader,
 // each into a file of its name under DIR. The run ends once every resource
-// arrived or was given up, or after the time-out. Exit 0 only when every
+// arrived or was given up, or after the time-out. With the package's chunk
+// list (LIST, or SOURCE.chunks when it is there) each chunk is checked as it
+// arrives and a bad one alone fetched again. Exit 0 only when every
 // resource is there with its MD5 value; otherwise 1, naming each missing
 // resource and why.
 int RunSyncCommand(const ToolArguments& arguments) {
@@ -201,6 +208,14 @@ int RunSyncCommand(const ToolArguments& arguments) {
   } else if (!FileExists(source.c_str()) && !DirectoryExists(source.c_str())) {
     return ToolError(kToolFailed, "no package file or folder '" + ToolUtf8(source) + "'");
   }
+  // Before DIR is touched: a given list that cannot be read ends the run.
+  ChunkList chunks;
+  bool chunked = false;
+  std::string chunkError;
+  if (!FindSyncChunkList(options.mSource, options.mChunks, chunks, chunked, chunkError)) {
+    return ToolError(kToolFailed, chunkError);
+  }
+  if (!chunkError.empty()) std::fprintf(stderr, "mctool: %s: chunks go unchecked\n", chunkError.c_str());
   if (!MakeDirectory(folder)) return ToolError(kToolFailed, "cannot make '" + ToolUtf8(options.mFolder) + "'");
   // Damaged files go first: the downloader keeps any file that is there.
   for (const Wanted& item : wanted) {
@@ -217,6 +232,9 @@ int RunSyncCommand(const ToolArguments& arguments) {
     return ToolError(kToolFailed, "cannot use '" + ToolUtf8(options.mFolder) + "'");
   }
   ResourceDownloader* downloader = new ResourceDownloader(manager, &manifest);
+  if (chunked && !downloader->SetChunkList(chunks)) {
+    std::fprintf(stderr, "mctool: the chunk list is not this package's: chunks go unchecked\n");
+  }
   for (int i = 0; i < options.mJobs; ++i) {
     if (IsWebSource(source)) {
       downloader->CreateWebDownloader(source.c_str(), _null);
