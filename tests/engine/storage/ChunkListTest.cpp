@@ -51,8 +51,8 @@ TEST(ChunkListTest, DamagedListsAreRefused) {
   list.Finish();
   const std::string good = Encoded(list);
   auto word = [](std::string s, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = char(v >> (8 * i));
-    return s;
+    const char bytes[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    return s.replace(at, 4, bytes, 4);
   };
   struct Case {
     const char* what;
