@@ -27,6 +27,9 @@ void ResourceDownloader::OnEnd(IDownloader* downloader, const DownloadRequest& r
 
 void ResourceDownloader::ChooseWork(Downloader* downloader) {
   LockScope hold(&mLock);
+  // A stopping downloader takes no request: a chunk given to it would count
+  // as in flight for good.
+  if (downloader->IsStopping()) return;
   Choice choice;
   _bool done = _false;
   for (_long p = 3; p >= 0 && !done; --p) {
