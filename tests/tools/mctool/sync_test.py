@@ -95,6 +95,16 @@ def sources_that_cannot_deliver(tool, base, work):
                               '--timeout', '0')
     check(code == 2, 'bad --timeout: %d' % code)
 
+    # A source too slow for the time-out: the run ends at it, naming each
+    # resource still under way.
+    slow = '%s/gen/%d/%d/id=%s-slow&drip=1024,500' % (base, size, seed, tag)
+    start = time.monotonic()
+    code, out, err = tool.run('sync', tool.path(p('stale.txt')), slow, tool.path(p('slow')), '--timeout', '2')
+    elapsed = time.monotonic() - start
+    check(code == 1 and 'sync timed out after 2 s' in err, 'time-out: exit %d: %s' % (code, err[-300:]))
+    check(elapsed < 30, 'time-out: ended after %.1f s' % elapsed)
+    check(all('not fetched: %s (timed out)' % name in err for name, _, _ in small), 'time-out names them all')
+
 
 def chunk_lists(tool, base, work):
     """`manifest --package` writes PACKAGE.chunks; sync checks each chunk by
