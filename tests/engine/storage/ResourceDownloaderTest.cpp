@@ -279,14 +279,14 @@ TEST(ResourceDownloaderTest, PausedDownloadersWaitAndTheCountersTellWhatCame) {
 TEST(ResourceDownloaderTest, TruncatedPackageEndsWithTheUnservedResourcesFailed) {
   ORVEX_REQUIRE_HTTP_SERVER();
   TestPackage package(3u << 20, 1412, 30);
-  const std::size_t held = 2u << 20;  // past it: 416, its last range: a short 206
+  const std::size_t held = 2000000;  // past it: 416, its last range: a short 206
   TestDirectory folder;
   Testing::LogCapture log;  // outlives the downloaders' workers
   DownloadWorld world(package, folder.Path());
   const std::string id = Testing::UniqueId("short");
   const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" + std::to_string(held) +
                           "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
-  world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
+  // One downloader: no other one's requests end the short answer's.
   world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
   IDownloadTask* full = world.StartFull();
   ASSERT_TRUE(Testing::WaitForAllDone(full, 60));

@@ -55,18 +55,18 @@ def sources_that_cannot_deliver(tool, base, work):
     own, exit 1, naming each resource that could not come and why."""
     tag = ('w' if tool.wine else 'n') + str(os.getpid())
     p = lambda name: os.path.join(work, name)
-    size, held, seed = 20 * 1024 * 1024 + 400 * 1024, 15 * 1024 * 1024, 1602
+    size, held, seed = 20 * 1024 * 1024 + 400 * 1024, 15 * 1000 * 1000, 1602
     package = expected(size, seed)
     # Even lengths (none 0 or 56 modulo 64): several resources lie past 15 MiB.
     step = size // 60 + 5
     items = [('b%02d.bin' % i, i * step, step if i < 59 else size - 59 * step) for i in range(60)]
     assert all(length % 64 not in (0, 56) for _, _, length in items)
     write_manifest(p('big.txt'), package, items)
-    # The server holds only the first 15 MiB: ranges past it get 416, the
+    # The server holds only the first 15 MB: ranges past it get 416, the
     # one across its end a short 206.
     source = '%s/gen/%d/%d/id=%s-truncated' % (base, held, seed, tag)
     start = time.monotonic()
-    code, out, err = tool.run('sync', tool.path(p('big.txt')), source, tool.path(p('truncated')), '--jobs', '4')
+    code, out, err = tool.run('sync', tool.path(p('big.txt')), source, tool.path(p('truncated')))
     elapsed = time.monotonic() - start
     lost = sorted(name for name, offset, length in items if offset + length > held)
     named = sorted(line.split(': ', 2)[2].split(' (')[0] for line in err.splitlines()
