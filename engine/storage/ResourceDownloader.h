@@ -141,6 +141,8 @@ class ResourceDownloader : public IResourceDownloader {
   // With a chunk list: the piece joins the chunk's held bytes; false while
   // the chunk is not complete and good (a bad one starts over).
   _bool HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dword start, const _byte* data);
+  // The chunk's bytes start over; false.
+  _bool ChunkFailed(_dword k, StringPtr reason);
   // Hands the bytes of `span` (data at package offset `start`) to the
   // chunk's resources; false once the chunk record went with them.
   _bool Deliver(_dword k, const ChunkSpan& span, _dword start, const _byte* data, Array<DownloadCheck*>& checks);

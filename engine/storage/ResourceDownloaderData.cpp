@@ -114,9 +114,8 @@ _bool ResourceDownloader::HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dw
   const ChunkSpan bounds = ChunkBounds(k);
   const _dword size = bounds.mEnd - bounds.mStart;
   if (chunk->mBytes.Size() != size && !chunk->mBytes.Create(size)) {
-    // No room to hold it: what came is missing again.
-    chunk->Forget();
-    return _false;
+    // No room to hold it: what came is missing again, as after a bad chunk.
+    return ChunkFailed(k, u"no memory for chunk");
   }
   for (_dword f = 0; f < fresh.Count(); ++f) {
     std::memcpy(chunk->mBytes.Data() + (fresh[f].mStart - bounds.mStart), data + (fresh[f].mStart - start),
@@ -125,11 +124,15 @@ _bool ResourceDownloader::HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dw
   if (!chunk->IsComplete()) return _false;
   if (Md5Stream(chunk->mBytes.Data(), size) == mChunkList.At(k)) return _true;
   PrintTraceAndError(u"[DL] Bad chunk : %u (bytes %u-%u)", k, bounds.mStart, bounds.mEnd);
-  // It alone comes again; a chunk that keeps coming bad gives its
-  // resources up.
+  return ChunkFailed(k, u"bad chunk");
+}
+
+_bool ResourceDownloader::ChunkFailed(_dword k, StringPtr reason) {
+  // It alone comes again; a chunk that keeps failing gives its resources up.
+  ChunkRecord* chunk = mResChunks[k];
   chunk->Forget();
   if (++chunk->mFailures >= kMaxChunkFailures) {
-    GiveUpChunk(k, u"bad chunk");
+    GiveUpChunk(k, reason);
   } else {
     chunk->mRetryAt = Clock::Tick() + RetryPause(chunk->mFailures);
   }
