@@ -54,6 +54,7 @@ _bool ChunkRecord::IsMissing(_dword start, _dword end) const {
 void ChunkRecord::Forget() {
   mFlag = 0;
   mFrags.Clear();
+  mBytes.Release();
 }
 
 ChunkShare* ChunkRecord::ShareOf(const DownloadRes* res) {

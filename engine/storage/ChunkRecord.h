@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/common/Array.h"
+#include "engine/common/ByteBuffer.h"
 #include "engine/common/Types.h"
 
 namespace Orvex {
@@ -39,6 +40,15 @@ class ChunkRecord {
   _long mFlag = 0;
   Array<ChunkFragment> mFrags;  // pairs (start, 0), (end, -1); empty: nothing tracked
   Array<ChunkShare> mReses;
+  // Requests for it queued or running: it is not asked for again meanwhile.
+  _dword mInFlight = 0;
+  // Requests that ended with bytes of it still missing, and the tick
+  // before which it waits for the next one.
+  _dword mFailures = 0;
+  _dword mRetryAt = 0;
+  // With a chunk list: the chunk's bytes, held until all are here and
+  // checked (empty otherwise).
+  ByteBuffer mBytes;
 
   _bool IsComplete() const { return mFlag == kComplete; }
   _bool IsTracked() const { return mFrags.Count() != 0; }
@@ -52,7 +62,7 @@ class ChunkRecord {
   void Receive(_dword start, _dword end, Array<ChunkSpan>& fresh);
   // True when every byte of [start, end) is still missing.
   _bool IsMissing(_dword start, _dword end) const;
-  // Forgets what arrived: never requested, nothing tracked.
+  // Forgets what arrived: never requested, nothing tracked, no bytes held.
   void Forget();
   // The share of a resource, or null.
   ChunkShare* ShareOf(const DownloadRes* res);

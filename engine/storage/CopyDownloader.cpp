@@ -27,9 +27,10 @@ _bool CopyDownloader::Download(DownloadRequest& request) {
     const _qword at = _qword(request.mStart) + (mBaseOffset > 0 ? _qword(mBaseOffset) : 0);
     if (mBlock.Size() < length && !mBlock.Create(length)) return _false;
     _dword done = 0;
-    const _bool ok = mFile.Seek(at) && mFile.Read(mBlock.Data(), length, &done) && done == length;
-    if (ok) OnData(request, mBlock.Data(), length, 0);
-    return ok;
+    const _bool read = mFile.Seek(at) && mFile.Read(mBlock.Data(), length, &done);
+    // A short file still gives what it holds; the rest counts as missing.
+    if (read && done != 0) OnData(request, mBlock.Data(), done, 0);
+    return read && done == length;
   }
   if (GetName().IsEmpty() || request.mName.IsEmpty()) return _false;
   NamedByteBuffer bytes;

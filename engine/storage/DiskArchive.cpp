@@ -113,6 +113,20 @@ _bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword le
   if (WriteWholeFile(temporary, data, length)) {
     LockScope hold(moveLock);
     moved = MoveFileTo(temporary, path);
+    if (!moved && FileExists(path)) {
+      // Windows replaces no file that a stream still reads. Such a file can
+      // still be renamed (reads share delete access): it goes aside, the
+      // new one takes its name, and the old one goes once its reader closes.
+      const String aside = StringFormatter::Format(u"%ls.old%u", path.Str(), CurrentThreadId());
+      if (MoveFileTo(path, aside)) {
+        moved = MoveFileTo(temporary, path);
+        if (moved) {
+          RemoveFile(aside);
+        } else {
+          MoveFileTo(aside, path);
+        }
+      }
+    }
   }
   if (!moved) RemoveFile(temporary);
   return moved;
@@ -151,9 +165,25 @@ _bool DiskArchive::RemoveItem(StringPtr name) {
   return WriteDeletionList(mDirectory, mRemovedNames);
 }
 
+// "NAME.tmpN" and "NAME.oldN": a writer's (thread N) new file before its
+// move, and an old file set aside while a stream still reads it (or left by
+// a writer that was killed). No items.
+_bool DiskArchive::IsWriterLeftover(StringPtr name) {
+  const String text(name);
+  const _long mark = text.LastIndexOf(u'.');
+  if (mark <= 0 || _dword(mark) + 4 >= text.Length()) return _false;
+  const String kind = text.SubString(_dword(mark) + 1, 3);
+  if (String::Compare(kind, u"tmp", _false) != 0 && String::Compare(kind, u"old", _false) != 0) return _false;
+  for (_dword i = _dword(mark) + 4; i < text.Length(); ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return _false;
+  }
+  return _true;
+}
+
 void DiskArchive::VisitFile(StringPtr name, void* walk, void*) {
   Walk& w = *static_cast<Walk*>(walk);
   if (!w.mBase && String::Compare(name, kDeletionListName, _false) == 0) return;
+  if (IsWriterLeftover(name)) return;
   // A base file counts only while it is what the archive reads for its name.
   if (w.mBase && (w.mArchive->IsRemoved(name) || FileExists(w.mArchive->ItemFile(name)))) return;
   ++w.mCount;

@@ -54,6 +54,7 @@ class DiskArchive : public DataArchive {
   String BaseFile(StringPtr name) const;
   _bool IsRemoved(StringPtr name) const;
   static void VisitFile(StringPtr name, void* walk, void* unused);
+  static _bool IsWriterLeftover(StringPtr name);
 
   String mDirectory;
   String mBaseDirectory;

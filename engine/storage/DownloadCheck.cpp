@@ -14,13 +14,14 @@ namespace Orvex {
 DownloadCheck::DownloadCheck(DownloadRes* res)
     : mRes(res),
       mManager(res->Store() != _null ? res->Store()->mManager : _null),
+      mLost(_false),
       mName(res->mName),
       mUrl(res->mUrl),
       mChecksum(res->mChecksum),
       mWeb(res->mWeb),
       mVerbose(res->Store() != _null && res->Store()->mVerbose),
       mBlocks(res->Blocks()) {
-  res->TakeBytes(mData);
+  res->TakeBytes(mData, mLost);
   mBytes = mData.Size();
 }
 
@@ -33,6 +34,13 @@ void DownloadCheck::Run() {
 
 void DownloadCheck::Run(const Digest& digest) {
   if (mOutcome != kPending) return;
+  if (mLost) {
+    // No memory held the bytes: nothing to store, they come again.
+    PrintTraceAndError(u"[DL] No memory for resource : %ls", mName.Str());
+    KeptBlocks::Release(mBlocks, mData);
+    mOutcome = kBadChecksum;
+    return;
+  }
   const String text = DigestToText(digest);
   if (!mChecksum.IsZero() && digest != mChecksum) {
     if (mWeb) {

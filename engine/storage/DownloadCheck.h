@@ -49,6 +49,7 @@ class DownloadCheck {
   IResourceManager* mManager;
   ByteBuffer mData;
   _dword mBytes;
+  _bool mLost;  // some collected bytes found no memory
   String mName;
   String mUrl;
   Digest mChecksum;

@@ -20,7 +20,9 @@ DownloadRes::DownloadRes(const DownloadStore* store, StringPtr name, StringPtr u
 
 DownloadRes::~DownloadRes() { KeptBlocks::Release(Blocks(), mBytes); }
 
-void DownloadRes::TakeBytes(ByteBuffer& into) {
+void DownloadRes::TakeBytes(ByteBuffer& into, _bool& lost) {
+  lost = mLost;
+  mLost = _false;
   _dword length = 0;
   void* block = mBytes.Detach(&length);
   into.Adopt(block, length);
@@ -44,7 +46,7 @@ DownloadRes::WriteResult DownloadRes::Collect(const void* data, _dword length, _
   if (data != _null && length != 0) {
     const _dword total = _dword(mLength);
     // Without memory the bytes are lost: the check fails and they come again.
-    if (mBytes.Size() != total) KeptBlocks::Create(Blocks(), mBytes, total);
+    if (mBytes.Size() != total && !KeptBlocks::Create(Blocks(), mBytes, total)) mLost = _true;
     if (mBytes.Size() == total && offset < total) {
       std::memcpy(mBytes.Data() + offset, data, length <= total - offset ? length : total - offset);
     }
@@ -88,6 +90,7 @@ DownloadRes::WriteResult DownloadRes::EndCheck(DownloadCheck::Outcome outcome) {
 
 DownloadRes::WriteResult DownloadRes::Reset() {
   KeptBlocks::Release(Blocks(), mBytes);
+  mLost = _false;
   mFinished = 0;
   if (mLength == 0 && !mFailed) return Finish();
   return kCollecting;
@@ -96,6 +99,7 @@ DownloadRes::WriteResult DownloadRes::Reset() {
 void DownloadRes::GiveUp(const char16_t* reason) {
   if (mFailed) return;
   mFailed = _true;
+  mFailure = reason;
   KeptBlocks::Release(Blocks(), mBytes);
   mFinished = 0;
   PrintTraceAndError(u"[DL] Resource failed : %ls (%ls)", mName.Str(), reason);

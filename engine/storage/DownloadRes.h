@@ -72,8 +72,9 @@ class DownloadRes {
   // For the check.
   const DownloadStore* Store() const { return mStore; }
   KeptBlocks* Blocks() const { return mStore != _null ? mStore->mBlocks : _null; }
-  // Hands the collected bytes over; the resource holds none afterwards.
-  void TakeBytes(ByteBuffer& into);
+  // Hands the collected bytes over (and whether some were lost); the
+  // resource holds none afterwards.
+  void TakeBytes(ByteBuffer& into, _bool& lost);
 
   _dword mReferences = 1;
   String mName;
@@ -90,8 +91,14 @@ class DownloadRes {
   _dword mChecksumFailures = 0;
   _dword mWholeRequests = 0;  // whole-resource requests made so far
   _bool mRequested = _false;  // a whole-resource request is queued
+  _dword mRetryAt = 0;        // after a failed whole request: not before this tick
+  const _char* mProblem = _null;  // what went wrong with the last whole answer
   _bool mFailed = _false;
   _bool mChecking = _false;
+  String mFailure;  // why it was given up
+  // Bytes came that no memory could hold: a check of what was collected
+  // fails and the resource starts over.
+  _bool mLost = _false;
 
  private:
   const DownloadStore* mStore;

@@ -171,17 +171,26 @@ _bool DownloadTask::IsPaused() const {
   return (mFlag & kPaused) != 0;
 }
 
+namespace {
+
+// A name or url as tasks compare them.
+String ResourceKey(StringPtr given) {
+  return String(given).StartsWith(u"http://", _false) ? String(given) : LowerCanonicalPath(given);
+}
+
+}  // namespace
+
 _bool DownloadTask::Holds(StringPtr key) const {
+  // Resources are compared by name: their url may be another text.
   for (_dword i = 0; i < mResources.Count(); ++i) {
-    if (String::Compare(mResources[i]->mUrl, key, _false) == 0) return _true;
+    if (String::Compare(ResourceKey(mResources[i]->mName), key, _false) == 0) return _true;
   }
   return _false;
 }
 
 void DownloadTask::AddResource(StringPtr url, StringPtr name) {
   LockScope hold(mLock);
-  const String given = String(name).IsEmpty() ? String(url) : String(name);
-  const String key = given.StartsWith(u"http://", _false) ? given : LowerCanonicalPath(given);
+  const String key = ResourceKey(String(name).IsEmpty() ? String(url) : String(name));
   if ((mFlag & kBulk) == 0 && Holds(key)) return;
   DownloadRes* res = mOwner->Register(this, name, url);
   if (res == _null) return;

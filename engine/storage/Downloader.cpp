@@ -108,14 +108,11 @@ _bool Downloader::Serve() {
     }
     const _bool ok = Download(*request);
     const _bool whole = !request->IsRange();
-    const _bool complete = whole ? ok : request->mReceived >= _dword(request->mEnd - request->mStart);
-    if (!ok || whole || complete) {
-      End(request, ok && complete);
-      if (!ok) mWorker.Sleep(kFailurePauseMs);
-    } else {
-      request->mReceived = 0;
-      Queue(request);
-    }
+    const _bool complete = ok && (whole || request->mReceived >= _dword(request->mEnd - request->mStart));
+    // A short answer is no answer to ask again at once: the owner keeps its
+    // bytes and counts the failure.
+    End(request, complete);
+    if (!complete) mWorker.Sleep(kFailurePauseMs);
   }
   return _false;
 }

@@ -14,6 +14,9 @@ namespace Orvex {
 // requests. The worker serves the oldest request, asks the owner for work
 // whenever the queue runs empty, and sleeps 10 ms between rounds.
 //
+// A range request ends when its answer ends, complete or not: the owner
+// keeps what arrived and asks for the rest when it sees fit.
+//
 // Callbacks run on the worker. The idle and end callbacks run under the
 // owner's lock; the data callback runs without it and takes it itself, so
 // that slow work on the bytes need not hold it. The owner must not hold the
@@ -49,6 +52,7 @@ class Downloader : public IDownloader {
   void Pause() { mPaused = _true; }
   void Resume() { mPaused = _false; }
   _bool IsPaused() const { return mPaused; }
+  _bool IsStopping() const { return mWorker.IsStopping(); }
   // True for a source that serves byte ranges of the package; others
   // fetch whole resources by name.
   virtual _bool ServesRanges() const = 0;

@@ -43,7 +43,9 @@ _bool HashArchive::WriteItem(StringPtr name, const void* data, _dword length, co
   // The new item is in place; only now does the old one go.
   _bool ok = _true;
   if (replaced != _null && replaced->mSource == kSourceReadOnly) {
-    ok = WriteChunk(key, storedName, _null, 0, kDeleteCode, replaced->mChecksum, tableFull) != kNoEntry;
+    // The new item already hides the base's: a table with no entry left for
+    // the deletion record fails nothing that was asked.
+    ok = WriteChunk(key, storedName, _null, 0, kDeleteCode, replaced->mChecksum, tableFull) != kNoEntry || tableFull;
   } else if (replaced != _null) {
     ok = ReleaseChunk(IndexOf(replaced));
   }

@@ -75,7 +75,7 @@ _bool ReadBinaryManifest(const _byte* data, _dword size, ManifestContents& conte
         !cursor.Text(packageUnits, package)) {
       return Damaged(cursor);
     }
-    if (!IsManifestName(name) || (!package.IsEmpty() && !IsManifestName(package))) return _false;
+    if (!IsManifestName(name) || (!package.IsEmpty() && !IsManifestPackage(package))) return _false;
     contents.Set(name, length, _long(offset), md5, package);
   }
   return _true;

@@ -17,17 +17,25 @@ _long ManifestNumber(StringPtr text) {
   return negative ? _long(0u - value) : _long(value);
 }
 
+namespace {
+
 // '*' stands for "no name" in the text form, so a name holding it would
 // not read back as itself (no file name holds one anyway).
-_bool IsManifestName(StringPtr name) {
+_bool IsManifestText(StringPtr name) {
   const String text(name);
   if (text.IsEmpty() || text.Length() > kManifestNameLimit || text.IndexOf(u'|') >= 0 || text.IndexOf(u'\r') >= 0 ||
       text.IndexOf(u'\n') >= 0 || text.IndexOf(u'*') >= 0) {
     PrintTraceAndError(u"[RM] Refused manifest name : %ls", name.Str());
     return _false;
   }
-  return IsContainedName(name);
+  return _true;
 }
+
+}  // namespace
+
+_bool IsManifestName(StringPtr name) { return IsManifestText(name) && IsContainedName(name); }
+
+_bool IsManifestPackage(StringPtr package) { return IsManifestText(package); }
 
 ManifestContents::ManifestContents() : mEntries(new Entries()) {}
 

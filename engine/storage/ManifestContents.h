@@ -18,6 +18,9 @@ constexpr _dword kManifestNameLimit = 1023;
 // separators), and inside its directory (IsContainedName). A refused name
 // is logged.
 _bool IsManifestName(StringPtr name);
+// A package field: the same text rules, but never a path. It names groups
+// separated by ':' ("pack.ood:needed").
+_bool IsManifestPackage(StringPtr package);
 
 // A decimal number as manifests write them: an optional sign, then digits
 // up to the first unit that is no digit.

@@ -46,7 +46,7 @@ _bool ReadEntry(const Array<String>& fields, StringPtr directory, _dword line, M
   const String first = FirstField(fields[0]);
   const String name = CombinePath(directory, first);
   if (!IsContainedName(directory.IsEmpty() ? first : String(directory) + u"\\" + first.Str()) ||
-      !IsManifestName(name) || (!package.IsEmpty() && !IsManifestName(package))) {
+      !IsManifestName(name) || (!package.IsEmpty() && !IsManifestPackage(package))) {
     return _false;
   }
   contents.Set(name, length, offset, DigestFromText(fields[1]), package);

@@ -125,8 +125,11 @@ void ResourceDownloader::ClearDownloaders() {
       gone.Add(mDownloaders[i]);
     }
     mDownloaders.Clear();
-    // Whole-resource requests die with their downloaders.
+    // Requests die with their downloaders, unheard of.
     for (auto* e = mResources.Head(); e != _null; e = e->Next()) e->mValue->mRequested = _false;
+    for (_dword k = 0; mResChunks != _null && k < mResChunkCount; ++k) {
+      if (mResChunks[k] != _null) mResChunks[k]->mInFlight = 0;
+    }
   }
   DestroyDownloaders(gone);
 }
@@ -262,16 +265,18 @@ DownloadRes* ResourceDownloader::Register(DownloadTask* task, StringPtr givenNam
   _long length = -1;
   _long offset = -1;
   Digest md5 = kZeroDigest;
-  if (!web) {
-    if (Manifest() != _null) {
-      if (const ManifestEntry* entry = Manifest()->Find(name)) {
+  // A web resource takes the manifest's MD5 value too; its length stays
+  // unknown and it is never inside the package.
+  if (Manifest() != _null) {
+    if (const ManifestEntry* entry = Manifest()->Find(name)) {
+      md5 = entry->mMd5;
+      if (!web) {
         offset = entry->mOffset;
         length = entry->mOffset < 0 ? -1 : _long(entry->mLength);
-        md5 = entry->mMd5;
       }
     }
-    exists = mStore.mManager != _null && mStore.mManager->HasResource(name);
   }
+  if (!web) exists = mStore.mManager != _null && mStore.mManager->HasResource(name);
   DownloadRes* res =
       new (std::nothrow) DownloadRes(&mStore, web ? name : LowerCanonicalPath(name), key, web, length, offset, md5);
   if (res == _null) return _null;
@@ -367,6 +372,18 @@ void ResourceDownloader::FreeChunkTable() {
   delete[] mResChunks;
   mResChunks = _null;
   mResChunkCount = 0;
+}
+
+_bool ResourceDownloader::SetChunkList(const ChunkList& list) {
+  LockScope hold(&mLock);
+  const _dword total = Manifest() != _null ? Manifest()->mTotalSize : 0;
+  if (list.PackageLength() != total || list.Count() == 0) {
+    PrintTraceAndError(u"[DL] Chunk list of %u bytes does not fit a package of %u", list.PackageLength(), total);
+    return _false;
+  }
+  mChunkList.CopyFrom(list);
+  mChecksChunks = _true;
+  return _true;
 }
 
 void ResourceDownloader::Start() {

@@ -3,6 +3,7 @@
 #include "engine/common/Array.h"
 #include "engine/common/Hash.h"
 #include "engine/common/KeptBlocks.h"
+#include "engine/storage/ChunkList.h"
 #include "engine/storage/ChunkRecord.h"
 #include "engine/storage/DownloadCheckQueue.h"
 #include "engine/storage/Downloader.h"
@@ -23,13 +24,15 @@ class ResourceManifest;
 // unpaused tasks, priority 3 first. For priorities 3 and 2 the first chunk
 // never asked for is taken at once; otherwise the first never-asked chunk
 // found, else the first asked-for chunk still missing bytes (a request that
-// failed or is slow). A chunk asked for too often without arriving gives its
-// resources up, as does a whole-resource request that keeps failing.
+// failed). A chunk with a request in flight is not asked for again, and one
+// whose request failed waits RetryPause before the next. A chunk whose
+// requests failed kMaxChunkFailures times gives its resources up, as does a
+// whole resource fetched kMaxWholeRequests times without arriving. A
+// package resource no source can serve (no span in the package, and no
+// source that fetches by name) is given up at once.
 class ResourceDownloader : public IResourceDownloader {
  public:
-  // A chunk or whole resource requested this often without arriving makes
-  // its resources fail.
-  static constexpr _long kMaxChunkRequests = 12;
+  static constexpr _dword kMaxChunkFailures = 5;
   static constexpr _dword kMaxWholeRequests = 5;
   static constexpr _dword kSpeedBuckets = 10;
   // Collected bytes kept for reuse: at most this many blocks and bytes.
@@ -70,6 +73,11 @@ class ResourceDownloader : public IResourceDownloader {
   void ResetByteCount() override;
   _qword GetByteCount() const override;
   void EnumerateResources(DownloadEnumCallback callback, void* user) override;
+
+  // The digests of the package's chunks (Start or before): each chunk is
+  // then checked once complete, and only a bad chunk comes again. False,
+  // logged, for a list of another package length than the manifest's.
+  _bool SetChunkList(const ChunkList& list);
 
   // The full task made by Start, or null.
   IDownloadTask* GetFullTask() const { return mFullTask; }
@@ -117,6 +125,12 @@ class ResourceDownloader : public IResourceDownloader {
   void ChooseWork(Downloader* downloader);
   _bool ChooseInTask(DownloadTask* task, Downloader* downloader, Choice& choice);
   void RequestChunk(Downloader* downloader, _dword k);
+  // Whether a chunk may be asked for now.
+  _bool IsChunkDue(const ChunkRecord* chunk, _dword now) const;
+  // A package resource with no span: fetched whole by a source that serves
+  // names, else given up (true).
+  _bool GiveUpUnreachable(DownloadRes* res);
+  _bool HasNameSource() const;
   void CompleteWaitingTasks();
 
   // Receiving (ResourceDownloaderData.cpp).
@@ -124,6 +138,14 @@ class ResourceDownloader : public IResourceDownloader {
   void ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length, Array<DownloadCheck*>& checks);
   void ReceiveRange(const _byte* bytes, _dword length, _dword offset, Array<DownloadCheck*>& checks);
   void ReceivePiece(_dword k, _dword start, _dword end, const _byte* data, Array<DownloadCheck*>& checks);
+  // With a chunk list: the piece joins the chunk's held bytes; false while
+  // the chunk is not complete and good (a bad one starts over).
+  _bool HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dword start, const _byte* data);
+  // The chunk's bytes start over; false.
+  _bool ChunkFailed(_dword k, StringPtr reason);
+  // Hands the bytes of `span` (data at package offset `start`) to the
+  // chunk's resources; false once the chunk record went with them.
+  _bool Deliver(_dword k, const ChunkSpan& span, _dword start, const _byte* data, Array<DownloadCheck*>& checks);
   // Every byte of the resource is here: it leaves its chunks and its check
   // joins `checks`.
   void Arrived(DownloadRes* res, Array<DownloadCheck*>& checks);
@@ -135,9 +157,12 @@ class ResourceDownloader : public IResourceDownloader {
   // Forgets what arrived of chunk k; its resources lose the bytes they got
   // from it.
   void ResetChunk(_dword k, DownloadRes* failed);
-  void GiveUpChunk(_dword k);
+  void GiveUpChunk(_dword k, StringPtr reason);
   void Finished(DownloadRes* res);
-  void RequestEnded(const DownloadRequest& request, _bool complete);
+  // A request left its downloader; `stopping`: the downloader is going,
+  // which is no failure of the source.
+  void RequestEnded(const DownloadRequest& request, _bool complete, _bool stopping);
+  void RangeEnded(const DownloadRequest& request, _bool complete, _bool stopping);
 
   mutable ResourceLock mLock;
   DownloadStore mStore;
@@ -145,6 +170,8 @@ class ResourceDownloader : public IResourceDownloader {
   // package's resources come and go by the thousand.
   KeptBlocks mBlocks{kKeptBlocks, kKeptBytes};
   const ResourceManifest* mManifest;
+  ChunkList mChunkList;
+  _bool mChecksChunks = _false;
   ResourceCallback mResourceCallback = _null;
   Array<Downloader*> mDownloaders;
   _dword mNextId = 0;

@@ -3,7 +3,9 @@
 #include "engine/common/Path.h"
 #include "engine/common/Print.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Md5.h"
 #include "engine/storage/ResourceDownloader.h"
+#include "engine/storage/RetryPause.h"
 
 namespace Orvex {
 
@@ -59,6 +61,7 @@ void ResourceDownloader::ReceiveWhole(const DownloadRequest& request, const _byt
     res->mLength = -1;
   } else if (res->mLength >= 0 && _dword(res->mLength) != length) {
     PrintTraceAndError(u"[DL] Resource size differs : %ls (%d, not %d)", res->mName.Str(), length, res->mLength);
+    res->mProblem = u"size differs";
     return;
   }
   res->Reset();
@@ -94,36 +97,78 @@ void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const 
   if (chunk == _null || !chunk->IsTracked()) return;
   Array<ChunkSpan> fresh;
   chunk->Receive(start, end, fresh);
-  for (_dword f = 0; f < fresh.Count(); ++f) {
-    const ChunkSpan span = fresh[f];
-    for (_dword i = 0; i < chunk->mReses.Count();) {
-      DownloadRes* res = chunk->mReses[i].mRes;
-      const _qword resStart = _qword(res->mOffset);
-      const _qword resEnd = resStart + _qword(res->mLength);
-      const _qword lo = span.mStart > resStart ? span.mStart : resStart;
-      const _qword hi = span.mEnd < resEnd ? span.mEnd : resEnd;
-      if (lo >= hi) {
-        ++i;
-        continue;
-      }
-      chunk->mReses[i].mDelivered += _dword(hi - lo);
-      const DownloadRes::WriteResult result =
-          res->Collect(data + (lo - start), _dword(hi - lo), _dword(lo - resStart));
-      if (result == DownloadRes::kArrived || result == DownloadRes::kGivenUp) {
-        // Either way the resource leaves its chunks; a failed check brings
-        // it back.
-        if (result == DownloadRes::kArrived) {
-          Arrived(res, checks);
-        } else {
-          Finished(res);
-        }
-        // The chunk is freed with its last resource.
-        if (mResChunks == _null || mResChunks[k] == _null) return;
-        continue;
-      }
-      ++i;
-    }
+  if (mChecksChunks && k < mChunkList.Count()) {
+    if (!HoldPiece(k, fresh, start, data)) return;
+    const ChunkSpan whole = ChunkBounds(k);
+    Deliver(k, whole, whole.mStart, mResChunks[k]->mBytes.Data(), checks);
+    if (mResChunks != _null && mResChunks[k] != _null) mResChunks[k]->mBytes.Release();
+    return;
   }
+  for (_dword f = 0; f < fresh.Count(); ++f) {
+    if (!Deliver(k, fresh[f], start, data, checks)) return;
+  }
+}
+
+_bool ResourceDownloader::HoldPiece(_dword k, const Array<ChunkSpan>& fresh, _dword start, const _byte* data) {
+  ChunkRecord* chunk = mResChunks[k];
+  const ChunkSpan bounds = ChunkBounds(k);
+  const _dword size = bounds.mEnd - bounds.mStart;
+  if (chunk->mBytes.Size() != size && !chunk->mBytes.Create(size)) {
+    // No room to hold it: what came is missing again, as after a bad chunk.
+    return ChunkFailed(k, u"no memory for chunk");
+  }
+  for (_dword f = 0; f < fresh.Count(); ++f) {
+    std::memcpy(chunk->mBytes.Data() + (fresh[f].mStart - bounds.mStart), data + (fresh[f].mStart - start),
+                fresh[f].mEnd - fresh[f].mStart);
+  }
+  if (!chunk->IsComplete()) return _false;
+  if (Md5Stream(chunk->mBytes.Data(), size) == mChunkList.At(k)) return _true;
+  PrintTraceAndError(u"[DL] Bad chunk : %u (bytes %u-%u)", k, bounds.mStart, bounds.mEnd);
+  return ChunkFailed(k, u"bad chunk");
+}
+
+_bool ResourceDownloader::ChunkFailed(_dword k, StringPtr reason) {
+  // It alone comes again; a chunk that keeps failing gives its resources up.
+  ChunkRecord* chunk = mResChunks[k];
+  chunk->Forget();
+  if (++chunk->mFailures >= kMaxChunkFailures) {
+    GiveUpChunk(k, reason);
+  } else {
+    chunk->mRetryAt = Clock::Tick() + RetryPause(chunk->mFailures);
+  }
+  return _false;
+}
+
+_bool ResourceDownloader::Deliver(_dword k, const ChunkSpan& span, _dword start, const _byte* data,
+                                  Array<DownloadCheck*>& checks) {
+  ChunkRecord* chunk = mResChunks[k];
+  for (_dword i = 0; i < chunk->mReses.Count();) {
+    DownloadRes* res = chunk->mReses[i].mRes;
+    const _qword resStart = _qword(res->mOffset);
+    const _qword resEnd = resStart + _qword(res->mLength);
+    const _qword lo = span.mStart > resStart ? span.mStart : resStart;
+    const _qword hi = span.mEnd < resEnd ? span.mEnd : resEnd;
+    if (lo >= hi) {
+      ++i;
+      continue;
+    }
+    chunk->mReses[i].mDelivered += _dword(hi - lo);
+    const DownloadRes::WriteResult result = res->Collect(data + (lo - start), _dword(hi - lo), _dword(lo - resStart));
+    if (result == DownloadRes::kArrived || result == DownloadRes::kGivenUp) {
+      // Either way the resource leaves its chunks; a failed check brings
+      // it back.
+      if (result == DownloadRes::kArrived) {
+        Arrived(res, checks);
+      } else {
+        Finished(res);
+      }
+      // The chunk is freed with its last resource.
+      if (mResChunks == _null || mResChunks[k] == _null) return _false;
+      continue;
+    }
+    ++i;
+  }
+  return _true;
 }
 
 void ResourceDownloader::Finished(DownloadRes* res) { RemoveFromChunks(res); }
@@ -178,17 +223,26 @@ void ResourceDownloader::ChecksumFailed(DownloadRes* res) {
   AddToChunks(res);
 }
 
-void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool complete) {
-  if (request.IsRange()) return;
+void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool complete, _bool stopping) {
   LockScope hold(&mLock);
+  if (request.IsRange()) {
+    RangeEnded(request, complete, stopping);
+    return;
+  }
   auto* e = mResources.Find(LowerCanonicalPath(request.mName));
   if (e == _null) e = mResources.Find(request.mName);
   if (e == _null) return;
   DownloadRes* res = e->mValue;
   res->mRequested = _false;
-  if (!complete && !res->IsDone() && !res->IsChecking() && res->mWholeRequests >= kMaxWholeRequests) {
-    res->GiveUp(u"source failing");
+  // An answer that brought the resource is no failure; one that did not
+  // (an error, a wrong size, a failed check) waits before the next try.
+  if (stopping || res->IsDone() || res->IsChecking()) return;
+  if (res->mWholeRequests >= kMaxWholeRequests) {
+    res->GiveUp(res->mProblem != _null ? res->mProblem : u"source failing");
+    Finished(res);
+    return;
   }
+  res->mRetryAt = Clock::Tick() + RetryPause(res->mWholeRequests);
 }
 
 }  // namespace Orvex

@@ -1,5 +1,7 @@
+#include "engine/common/StringFormatter.h"
 #include "engine/platform/Clock.h"
 #include "engine/storage/ResourceDownloader.h"
+#include "engine/storage/RetryPause.h"
 
 namespace Orvex {
 
@@ -17,12 +19,17 @@ void ResourceDownloader::OnData(IDownloader*, const DownloadRequest& request, co
   static_cast<ResourceDownloader*>(owner)->Receive(request, data, length, offset);
 }
 
-void ResourceDownloader::OnEnd(IDownloader*, const DownloadRequest& request, _bool complete, void* owner) {
-  static_cast<ResourceDownloader*>(owner)->RequestEnded(request, complete);
+void ResourceDownloader::OnEnd(IDownloader* downloader, const DownloadRequest& request, _bool complete,
+                               void* owner) {
+  static_cast<ResourceDownloader*>(owner)->RequestEnded(request, complete,
+                                                        static_cast<Downloader*>(downloader)->IsStopping());
 }
 
 void ResourceDownloader::ChooseWork(Downloader* downloader) {
   LockScope hold(&mLock);
+  // A stopping downloader takes no request: a chunk given to it would count
+  // as in flight for good.
+  if (downloader->IsStopping()) return;
   Choice choice;
   _bool done = _false;
   for (_long p = 3; p >= 0 && !done; --p) {
@@ -41,6 +48,7 @@ void ResourceDownloader::ChooseWork(Downloader* downloader) {
 _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloader, Choice& choice) {
   const _bool urgent = task->GetPriority() >= 2;
   const _bool hasBase = !downloader->GetName().IsEmpty();
+  const _dword now = Clock::Tick();
   const Array<DownloadRes*>& resources = task->Resources();
   for (_dword r = 0; r < resources.Count(); ++r) {
     DownloadRes* res = resources[r];
@@ -50,8 +58,11 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
     if (!ranged) {
       // Ranges need a package offset; a source that serves none is asked
       // for the resource whole.
+      if (!res->mWeb && downloader->ServesRanges() && !Span(res, first, last) && GiveUpUnreachable(res)) continue;
       if (res->mRequested || (!res->mWeb && downloader->ServesRanges())) continue;
+      if (res->mWholeRequests != 0 && !IsDue(res->mRetryAt, now)) continue;
       res->mRequested = _true;
+      res->mProblem = _null;
       ++res->mWholeRequests;
       downloader->RequestResource(res, res->mWeb ? res->mUrl : res->mName, task->GetName());
       return _true;
@@ -59,7 +70,7 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
     for (_dword k = first; k <= last; ++k) {
       if (mResChunks[k] == _null) AddToChunks(res);
       const ChunkRecord* chunk = mResChunks[k];
-      if (chunk == _null || chunk->IsComplete()) continue;
+      if (chunk == _null || chunk->IsComplete() || !IsChunkDue(chunk, now)) continue;
       if (chunk->mFlag == 0) {
         if (urgent) {
           RequestChunk(downloader, k);
@@ -76,17 +87,35 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
   return _false;
 }
 
+_bool ResourceDownloader::IsChunkDue(const ChunkRecord* chunk, _dword now) const {
+  return chunk->mInFlight == 0 && (chunk->mFailures == 0 || IsDue(chunk->mRetryAt, now));
+}
+
+_bool ResourceDownloader::HasNameSource() const {
+  for (_dword i = 0; i < mDownloaders.Count(); ++i) {
+    if (!mDownloaders[i]->GetName().IsEmpty() && !mDownloaders[i]->ServesRanges()) return _true;
+  }
+  return _false;
+}
+
+_bool ResourceDownloader::GiveUpUnreachable(DownloadRes* res) {
+  if (HasNameSource()) return _false;
+  const ManifestEntry* entry = Manifest() != _null ? Manifest()->Find(res->mName) : _null;
+  res->GiveUp(entry == _null          ? u"not in the manifest"
+              : entry->mOffset < 0    ? u"not inside the package"
+                                      : u"beyond the package's end");
+  Finished(res);
+  return _true;
+}
+
 void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
   ChunkRecord* chunk = mResChunks[k];
   const ChunkSpan bounds = ChunkBounds(k);
   // A chunk of no bytes is no request.
   if (chunk == _null || bounds.mEnd <= bounds.mStart) return;
-  if (chunk->mFlag >= kMaxChunkRequests) {
-    GiveUpChunk(k);
-    return;
-  }
   const _bool fresh = chunk->mFlag == 0;
   chunk->Request(bounds.mStart, bounds.mEnd);
+  ++chunk->mInFlight;
   // Only what is still missing: from the first missing byte to the last.
   const _dword start = chunk->mFrags.Count() != 0 ? chunk->mFrags[0].mOffset : bounds.mStart;
   _dword end = chunk->mFrags.Count() != 0 ? chunk->mFrags[chunk->mFrags.Count() - 1].mOffset : bounds.mEnd;
@@ -96,19 +125,40 @@ void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
   for (_dword next = k + 1; fresh && end == bounds.mEnd && next < mResChunkCount && next - k < limit; ++next) {
     ChunkRecord* following = mResChunks[next];
     const ChunkSpan span = ChunkBounds(next);
-    if (following == _null || following->mFlag != 0 || span.mEnd <= span.mStart) break;
+    if (following == _null || following->mFlag != 0 || following->mInFlight != 0 || span.mEnd <= span.mStart) break;
     following->Request(span.mStart, span.mEnd);
+    ++following->mInFlight;
     end = span.mEnd;
   }
   downloader->RequestRange(_null, start, end);
 }
 
-void ResourceDownloader::GiveUpChunk(_dword k) {
+void ResourceDownloader::GiveUpChunk(_dword k, StringPtr reason) {
   Array<DownloadRes*> reses;
   for (_dword i = 0; i < mResChunks[k]->mReses.Count(); ++i) reses.Add(mResChunks[k]->mReses[i].mRes);
   for (_dword i = 0; i < reses.Count(); ++i) {
-    reses[i]->GiveUp(u"source failing");
+    reses[i]->GiveUp(reason.Str());
     RemoveFromChunks(reses[i]);
+  }
+}
+
+void ResourceDownloader::RangeEnded(const DownloadRequest& request, _bool complete, _bool stopping) {
+  if (mResChunks == _null || request.mEnd <= request.mStart) return;
+  const _dword first = _dword(request.mStart) / _CHUNK_SIZE;
+  const _dword last = _dword(request.mEnd - 1) / _CHUNK_SIZE;
+  const _dword now = Clock::Tick();
+  for (_dword k = first; k <= last && k < mResChunkCount; ++k) {
+    ChunkRecord* chunk = mResChunks[k];
+    if (chunk == _null) continue;
+    if (chunk->mInFlight != 0) --chunk->mInFlight;
+    // Bytes that came stay; only a chunk still missing some counts a failure.
+    if (complete || stopping || chunk->IsComplete() || !chunk->IsTracked()) continue;
+    if (++chunk->mFailures >= kMaxChunkFailures) {
+      GiveUpChunk(k, StringFormatter::Format(u"bytes %u-%u not served after %u tries", ChunkBounds(k).mStart,
+                                             ChunkBounds(k).mEnd, chunk->mFailures));
+      continue;
+    }
+    chunk->mRetryAt = now + RetryPause(chunk->mFailures);
   }
 }
 

@@ -61,7 +61,7 @@ _bool WebDownloader::Download(DownloadRequest& request) {
   if (mBaseOffset < 0) {
     const String url = GetName().IsEmpty() ? request.mName : StringFormatter::Format(u"%ls/%ls", GetName().Str(), request.mName.Str());
     NamedByteBuffer body;
-    DownloadToBuffer(url, &body, kWebNoTimeout, 0, -1, mConnection, request.mText, &progress);
+    DownloadToBuffer(url, &body, kWholeTimeoutMs, 0, -1, mConnection, request.mText, &progress);
     // A failed answer is never data: the resource waits for another try.
     if (!progress.IsComplete()) return _false;
     OnData(request, body.Data(), body.Size(), 0);
@@ -73,7 +73,9 @@ _bool WebDownloader::Download(DownloadRequest& request) {
   }
   if (request.mEnd <= request.mStart) return _false;
   RangeDelivery delivery{this, &request};
-  DownloadToCallback(GetName(), DeliverBlock, &delivery, _null, kWebNoTimeout, &progress,
+  // The bytes of a cut answer are delivered as they come: they stay, and
+  // only the rest is asked for again.
+  DownloadToCallback(GetName(), DeliverBlock, &delivery, _null, kRangeTimeoutMs, &progress,
                      request.mStart + mBaseOffset, request.mEnd + mBaseOffset, mConnection, request.mText);
   return progress.IsComplete();
 }

@@ -12,6 +12,11 @@ namespace Orvex {
 // Stopping the downloader aborts its running transfer.
 class WebDownloader : public Downloader {
  public:
+  // No request runs longer than this: a range (at most a few chunks) and a
+  // whole resource. A stalled answer ends sooner, after 10 s without bytes.
+  static constexpr _dword kRangeTimeoutMs = 60000;
+  static constexpr _dword kWholeTimeoutMs = 1800000;
+
   // A null connection: the downloader makes (and later releases) its own;
   // a given connection stays the caller's.
   WebDownloader(ResourceLock* lock, StringPtr url, _dword id, WebConnection connection);

@@ -22,6 +22,7 @@ disturb each other. Standard library only.
                                        (letters, digits, "-", "_", ".")
     GET /blob/<name>?<options>         that body, with the options below
                                        as for generated data
+    GET /blob/<name>/<options>         the same, the options as a path segment
     GET /page/<name>?<options>         the page tests/support/pages/<name> as
                                        text/html, with "{{PORT}}" replaced by
                                        the server's port, "{{ID}}" by the id
@@ -54,7 +55,11 @@ Options (all optional):
                           the start of the body)
     cut=<o1,o2,...>       close the connection at the first listed file
                           offset beyond the start of the request
-    drip=<bytes>,<ms>     send <bytes> every <ms> milliseconds
+    drip=<bytes>,<ms>     send <bytes> every <ms> milliseconds ...
+    drip_at=<offset>      ... only in answers whose body holds this offset
+    cut_every=<n>         close the connection half-way through the body of
+                          every <n>-th ranged answer of this id (whatever
+                          `times` says)
     length=<+k|-k>        declare a Content-Length off by k bytes
     chunked=1             chunked transfer encoding
     norange=1             ignore the Range header: always the whole file
@@ -177,6 +182,13 @@ class Ledger:
             e["flipped"] = True
             return True
 
+    def count_ranged(self, key):
+        """The number of this ranged answer for the id (from 1)."""
+        with self.lock:
+            e = self.entry(key)
+            e["ranged"] = e.get("ranged", 0) + 1
+            return e["ranged"]
+
     def take_fault(self, key, times):
         """True while this id has faults left (times < 0: always)."""
         with self.lock:
@@ -269,8 +281,8 @@ class Handler(BaseHTTPRequestHandler):
         url = urlsplit(self.path)
         query = {}
         parts = url.path.split("/")
-        if len(parts) == 5 and parts[1] == "gen":
-            query.update({k: v[-1] for k, v in parse_qs(parts[4], keep_blank_values=True).items()})
+        if (len(parts) == 5 and parts[1] == "gen") or (len(parts) == 4 and parts[1] == "blob"):
+            query.update({k: v[-1] for k, v in parse_qs(parts[-1], keep_blank_values=True).items()})
         query.update({k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()})
         self.key = query.get("id", "")
         self.status = 0
@@ -295,6 +307,11 @@ class Handler(BaseHTTPRequestHandler):
             else:
                 self.send_small(404, ERROR_BODY)
         except (BrokenPipeError, ConnectionResetError, socket.timeout):
+            self.close_connection = True
+        except ValueError:
+            # An option that is no number: a refused request, not a crash.
+            if self.status == 0:
+                self.send_small(400, ERROR_BODY)
             self.close_connection = True
         finally:
             if counted:
@@ -324,7 +341,7 @@ class Handler(BaseHTTPRequestHandler):
         self.send_small(200, b"stored\n")
 
     def serve_blob(self, url, query):
-        path = self.server.files.blob_path(url.path[len("/blob/"):])
+        path = self.server.files.blob_path(url.path.split("/")[2])
         if path is None:
             self.send_small(404, ERROR_BODY)
             return
@@ -376,6 +393,9 @@ class Handler(BaseHTTPRequestHandler):
             headers.append(("Content-Range", "bytes %d-%d/%d" % (first, last, size)))
 
         plan = self.fault_plan(query, first, count) if faulty else {}
+        if "cut_every" in query and span and count > 1 \
+                and self.server.ledger.count_ranged(self.key) % max(int(query["cut_every"]), 1) == 0:
+            plan["cut"] = first + count // 2
         if "flip" in query and count > 0 and first <= int(query["flip"]) <= last \
                 and self.server.ledger.take_flip(self.key):
             plan["flip"] = int(query["flip"])
@@ -458,7 +478,7 @@ class Handler(BaseHTTPRequestHandler):
             beyond = [c for c in cuts if first < c < end]
             if beyond:
                 plan["cut"] = beyond[0]
-        if "drip" in query:
+        if "drip" in query and ("drip_at" not in query or first <= int(query["drip_at"]) < end):
             n, ms = query["drip"].split(",")
             plan["drip"] = (max(int(n), 1), int(ms) / 1000.0)
         if "length" in query:

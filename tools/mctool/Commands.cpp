@@ -18,11 +18,13 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write the items of a hash archive, zip file or memory image as files under a new DIR", RunUnpackCommand},
       {"ls", "ARCHIVE", "list the items of an archive: digest text, length, name", RunListCommand},
       {"manifest", "DIR OUT [--binary] [--package FILE]",
-       "write a manifest of the files under DIR; with --package, also the files one after another into FILE",
+       "write a manifest of the files under DIR; with --package, also the files one after another into FILE and "
+       "the digest of each of its 64 KiB chunks into FILE.chunks",
        RunManifestCommand},
-      {"sync", "MANIFEST SOURCE DIR [--jobs N] [--dry-run]",
+      {"sync", "MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--chunks LIST] [--dry-run]",
        "fetch the resources of MANIFEST that DIR lacks or holds damaged from SOURCE (package URL, package file or "
-       "folder), each into a file under DIR; --dry-run lists them",
+       "folder), each into a file under DIR, within --timeout (default 3600 s), chunks checked by LIST or "
+       "SOURCE.chunks; exit 1 names what could not come and why; --dry-run lists them",
        RunSyncCommand},
       {"verify-loader", "FILE --trust TRUST.ini [--md5 TEXT]",
        "the checks the launcher makes before it loads FILE as its loader (digest against TEXT, then signer or "

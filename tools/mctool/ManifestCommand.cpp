@@ -5,6 +5,7 @@
 
 #include "engine/common/Path.h"
 #include "engine/platform/Md5.h"
+#include "engine/storage/ChunkList.h"
 #include "engine/storage/ManifestContents.h"
 #include "engine/storage/ResourceManifest.h"
 #include "tools/mctool/Commands.h"
@@ -44,7 +45,7 @@ bool ParseOptions(const ToolArguments& arguments, ManifestOptions& options) {
 
 // One entry per file; with a package, the files go into it one after another.
 bool Describe(const ManifestOptions& options, const std::vector<ToolFolderFile>& files, ResourceManifest& manifest,
-              ToolOutputFile* package, std::string& error) {
+              ToolOutputFile* package, ChunkList& chunks, std::string& error) {
   const String packageName = PathFileName(options.mPackage.c_str());
   std::vector<_byte> bytes;
   _qword offset = 0;
@@ -65,6 +66,7 @@ bool Describe(const ManifestOptions& options, const std::vector<ToolFolderFile>&
         error = "cannot write '" + ToolUtf8(options.mPackage) + "'";
         return false;
       }
+      chunks.Append(bytes.data(), size);
       at = _long(offset);
       offset += size;
     }
@@ -74,11 +76,24 @@ bool Describe(const ManifestOptions& options, const std::vector<ToolFolderFile>&
   return true;
 }
 
+// PACKAGE.chunks beside the package, through a temporary file.
+bool WriteChunkList(const std::u16string& package, ChunkList& chunks, ToolOutputFile& out, std::string& error) {
+  chunks.Finish();
+  ByteBuffer bytes;
+  const std::u16string path = package + u".chunks";
+  if (!chunks.Encode(bytes) || !out.Open(path, error) || !out.Write(bytes.Data(), bytes.Size())) {
+    if (error.empty()) error = "cannot write '" + ToolUtf8(path) + "'";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // mctool manifest DIR OUT [--binary] [--package FILE]: a manifest of the
 // files under DIR (text form, or binary); with a package, the files are
-// also written one after another into FILE and their offsets recorded.
+// also written one after another into FILE and their offsets recorded, and
+// FILE.chunks lists the digest of each of its 64 KiB chunks (ChunkList).
 int RunManifestCommand(const ToolArguments& arguments) {
   ManifestOptions options;
   if (!ParseOptions(arguments, options)) return ToolUsageError(*FindToolCommand(u"manifest"));
@@ -88,13 +103,16 @@ int RunManifestCommand(const ToolArguments& arguments) {
   ToolOutputFile package;
   if (!options.mPackage.empty() && !package.Open(options.mPackage, error)) return ToolError(kToolFailed, error);
   ResourceManifest manifest;
-  if (!Describe(options, files, manifest, options.mPackage.empty() ? nullptr : &package, error)) {
+  ChunkList chunks;
+  ToolOutputFile chunkFile;
+  if (!Describe(options, files, manifest, options.mPackage.empty() ? nullptr : &package, chunks, error) ||
+      (!options.mPackage.empty() && !WriteChunkList(options.mPackage, chunks, chunkFile, error))) {
     return ToolError(kToolFailed, error);
   }
   const std::u16string temporary = options.mOut + u".mctool-tmp";
   const bool saved = options.mBinary ? manifest.SaveBinary(temporary.c_str()) : manifest.SaveText(temporary.c_str());
   std::error_code code;
-  if (saved && (options.mPackage.empty() || package.Commit(error))) {
+  if (saved && (options.mPackage.empty() || (package.Commit(error) && chunkFile.Commit(error)))) {
     std::filesystem::rename(std::filesystem::path(temporary), std::filesystem::path(options.mOut), code);
     if (!code) return kToolOk;
   }

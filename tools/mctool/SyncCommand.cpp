@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "engine/storage/ResourceManager.h"
 #include "engine/storage/ResourceManifest.h"
 #include "tools/mctool/Commands.h"
+#include "tools/mctool/SyncChunkList.h"
 #include "tools/mctool/SyncRecord.h"
 #include "tools/mctool/ToolText.h"
 
@@ -27,14 +29,27 @@ namespace {
 constexpr int kDefaultJobs = 2;
 constexpr int kMaxJobs = 16;
 constexpr int kProgressPollMs = 200;
+// The whole run ends after this many seconds unless --timeout says other.
+constexpr long kDefaultTimeout = 3600;
+constexpr long kMaxTimeout = 7 * 24 * 3600;
 
 struct SyncOptions {
   std::u16string mManifest;
   std::u16string mSource;
   std::u16string mFolder;
   int mJobs = kDefaultJobs;
+  long mTimeout = kDefaultTimeout;
+  std::u16string mChunks;
   bool mDryRun = false;
 };
+
+// A whole number in [low, high], or -1.
+long ParseCount(const std::u16string& argument, long low, long high) {
+  const std::string text = ToolUtf8(argument);
+  char* stop = nullptr;
+  const long value = std::strtol(text.c_str(), &stop, 10);
+  return text.empty() || *stop != 0 || value < low || value > high ? -1 : value;
+}
 
 bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
   std::vector<std::u16string> positional;
@@ -42,11 +57,14 @@ bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
     if (arguments[i] == u"--dry-run") {
       options.mDryRun = true;
     } else if (arguments[i] == u"--jobs" && i + 1 < arguments.size()) {
-      const std::string text = ToolUtf8(arguments[++i]);
-      char* stop = nullptr;
-      const long jobs = std::strtol(text.c_str(), &stop, 10);
-      if (text.empty() || *stop != 0 || jobs < 1 || jobs > kMaxJobs) return false;
+      const long jobs = ParseCount(arguments[++i], 1, kMaxJobs);
+      if (jobs < 0) return false;
       options.mJobs = int(jobs);
+    } else if (arguments[i] == u"--chunks" && i + 1 < arguments.size()) {
+      options.mChunks = arguments[++i];
+    } else if (arguments[i] == u"--timeout" && i + 1 < arguments.size()) {
+      options.mTimeout = ParseCount(arguments[++i], 1, kMaxTimeout);
+      if (options.mTimeout < 0) return false;
     } else if (arguments[i].rfind(u"--", 0) == 0) {
       return false;
     } else {
@@ -115,6 +133,20 @@ std::vector<Wanted> Verify(const ResourceManifest& manifest, const String& folde
   return wanted;
 }
 
+// Why each resource the task gave up failed; "timed out" for those still
+// under way. Read once the downloaders are gone.
+std::map<std::u16string, std::u16string> FailureReasons(const DownloadTask* task) {
+  std::map<std::u16string, std::u16string> reasons;
+  if (task == nullptr) return reasons;
+  const Array<DownloadRes*>& resources = task->Resources();
+  for (_dword i = 0; i < resources.Count(); ++i) {
+    const DownloadRes* res = resources[i];
+    if (res->IsFinished()) continue;
+    reasons[LowerCanonicalPath(res->mName).Str()] = res->IsFailed() ? res->mFailure.Str() : u"timed out";
+  }
+  return reasons;
+}
+
 void ShowProgress(_qword done, _qword total, float speed, bool final) {
   std::fprintf(stderr, "\rmctool: sync %llu/%llu bytes, %.1f KiB/s%s", static_cast<unsigned long long>(done),
                static_cast<unsigned long long>(total), speed, final ? "\n" : "   ");
@@ -123,12 +155,17 @@ void ShowProgress(_qword done, _qword total, float speed, bool final) {
 
 }  // namespace
 
-// mctool sync MANIFEST SOURCE DIR [--jobs N] [--dry-run]: fetches every
-// resource of MANIFEST that DIR lacks (missing or damaged: checked by MD5)
-// from SOURCE (the package file's web address, a local package file or a
-// folder of resources) through the resource downloader, each into a file
-// of its name under DIR. Exit 0 only when every resource is there with
-// its MD5 value.
+// mctool sync MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--chunks LIST]
+// [--dry-run]:
+// fetches every resource of MANIFEST that DIR lacks (missing or damaged:
+// checked by MD5) from SOURCE (the package file's web address, a local
+// package file or a folder of resources) through the resource downloader,
+// each into a file of its name under DIR. The run ends once every resource
+// arrived or was given up, or after the time-out. With the package's chunk
+// list (LIST, or SOURCE.chunks when it is there) each chunk is checked as it
+// arrives and a bad one alone fetched again. Exit 0 only when every
+// resource is there with its MD5 value; otherwise 1, naming each missing
+// resource and why.
 int RunSyncCommand(const ToolArguments& arguments) {
   const ToolCommand& self = *FindToolCommand(u"sync");
   SyncOptions options;
@@ -171,6 +208,14 @@ int RunSyncCommand(const ToolArguments& arguments) {
   } else if (!FileExists(source.c_str()) && !DirectoryExists(source.c_str())) {
     return ToolError(kToolFailed, "no package file or folder '" + ToolUtf8(source) + "'");
   }
+  // Before DIR is touched: a given list that cannot be read ends the run.
+  ChunkList chunks;
+  bool chunked = false;
+  std::string chunkError;
+  if (!FindSyncChunkList(options.mSource, options.mChunks, chunks, chunked, chunkError)) {
+    return ToolError(kToolFailed, chunkError);
+  }
+  if (!chunkError.empty()) std::fprintf(stderr, "mctool: %s: chunks go unchecked\n", chunkError.c_str());
   if (!MakeDirectory(folder)) return ToolError(kToolFailed, "cannot make '" + ToolUtf8(options.mFolder) + "'");
   // Damaged files go first: the downloader keeps any file that is there.
   for (const Wanted& item : wanted) {
@@ -187,6 +232,9 @@ int RunSyncCommand(const ToolArguments& arguments) {
     return ToolError(kToolFailed, "cannot use '" + ToolUtf8(options.mFolder) + "'");
   }
   ResourceDownloader* downloader = new ResourceDownloader(manager, &manifest);
+  if (chunked && !downloader->SetChunkList(chunks)) {
+    std::fprintf(stderr, "mctool: the chunk list is not this package's: chunks go unchecked\n");
+  }
   for (int i = 0; i < options.mJobs; ++i) {
     if (IsWebSource(source)) {
       downloader->CreateWebDownloader(source.c_str(), _null);
@@ -201,12 +249,16 @@ int RunSyncCommand(const ToolArguments& arguments) {
   kept -= wantedBytes;
   if (task != _null) task->Resume();
   const _qword total = wantedBytes;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.mTimeout);
   bool done = task == _null;
+  bool timedOut = false;
   while (!done) {
     const float progress = task->GetProgress();
     done = progress == 1.0f || task->GetFinishedCount() + task->GetFailedCount() >= task->GetResourceCount();
     const _qword finished = task->GetFinishedLength();
     ShowProgress(finished > kept ? finished - kept : 0, total, downloader->GetSpeed(3), false);
+    timedOut = !done && std::chrono::steady_clock::now() >= deadline;
+    if (timedOut) break;
     if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(kProgressPollMs));
   }
   ShowProgress(downloader->GetByteCount() < total ? downloader->GetByteCount() : total, total,
@@ -224,6 +276,9 @@ int RunSyncCommand(const ToolArguments& arguments) {
       if (asked.count(names[i].Str()) != 0) fetched.insert(names[i].Str());
     }
   }
+  // The workers stop first: then the task holds still for the reasons.
+  downloader->ClearDownloaders();
+  const std::map<std::u16string, std::u16string> reasons = FailureReasons(static_cast<DownloadTask*>(task));
   downloader->Destroy();
   manager->Destroy();
 
@@ -235,8 +290,12 @@ int RunSyncCommand(const ToolArguments& arguments) {
                  ToolUtf8(SyncRecord::kFileName).c_str());
   }
   if (!missing.empty()) {
+    if (timedOut) std::fprintf(stderr, "mctool: sync timed out after %ld s\n", options.mTimeout);
     for (const Wanted& item : missing) {
-      std::fprintf(stderr, "mctool: not fetched: %s\n", ToolUtf8(item.mName.Str()).c_str());
+      const auto reason = reasons.find(LowerCanonicalPath(item.mName).Str());
+      const std::u16string why = reason != reasons.end() ? reason->second : u"damaged";
+      std::fprintf(stderr, "mctool: not fetched: %s (%s)\n", ToolUtf8(item.mName.Str()).c_str(),
+                   ToolUtf8(why).c_str());
     }
     return ToolError(kToolFailed, std::to_string(missing.size()) + " of " + std::to_string(manifest.GetEntryCount()) +
                                       " resources are missing or damaged in '" + ToolUtf8(options.mFolder) + "'");

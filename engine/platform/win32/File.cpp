@@ -35,8 +35,10 @@ _bool File::Create(StringPtr path) {
 _bool File::OpenForRead(StringPtr path) {
   Close();
   if (path.IsEmpty()) return _false;
-  mHandle = Open(Wide(path.Str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-                 FILE_FLAG_SEQUENTIAL_SCAN);
+  // Delete sharing: a writer may move a new file over this one while it is
+  // open; this handle keeps reading the old bytes.
+  mHandle = Open(Wide(path.Str()), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
   return mHandle != _null;
 }
 

@@ -4,6 +4,7 @@
 // sinks (or to the debugger output) and restores the kernel's sinks and the
 // print switches afterwards.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,17 @@
 
 namespace Orvex::Testing {
 
-// One channel's captured fragments and completed lines.
+// One channel's captured fragments and completed lines. Workers may print
+// while a test counts: the sink and Count hold the channel's lock.
 struct CapturedChannel {
   std::vector<std::u16string> fragments;
   std::vector<std::u16string> lines;
   std::u16string pending;
+  mutable std::mutex lock;
 
   static _bool Sink(const _char* text, void* data, _bool newline) {
     auto* self = static_cast<CapturedChannel*>(data);
+    std::lock_guard<std::mutex> hold(self->lock);
     self->fragments.emplace_back(text);
     self->pending += text;
     if (newline) {
@@ -31,6 +35,7 @@ struct CapturedChannel {
   }
   // Lines that contain the text.
   size_t Count(const std::u16string& text) const {
+    std::lock_guard<std::mutex> hold(lock);
     size_t n = 0;
     for (const auto& line : lines) n += line.find(text) != std::u16string::npos ? 1 : 0;
     return n;

@@ -147,3 +147,35 @@ TEST(DiskArchive, CopyAndMoveBetweenDiskArchives) {
   EXPECT_EQ(Items{}, Contents(*source));
   EXPECT_EQ("base a", dir.Get("base/a.txt"));
 }
+
+// A writer replaces a file that a stream still reads: the write succeeds and
+// the stream keeps the bytes it opened.
+TEST(DiskArchive, ReplacedWhileAStreamReadsIt) {
+  TestDirectory dir;
+  DiskArchive archive(nullptr, u"");
+  ASSERT_TRUE(archive.Create(P(dir.Path("d"))));
+  ASSERT_TRUE(WriteText(archive, u"a.bin", "old bytes"));
+  {
+    HeldStream stream(archive.OpenStream(u"a.bin"));
+    ASSERT_TRUE(stream);
+    EXPECT_TRUE(WriteText(archive, u"a.bin", "the new bytes"));
+    NamedByteBuffer buffer;
+    ASSERT_TRUE(stream->ReadAll(buffer, _false));
+    EXPECT_EQ("old bytes", Testing::Bytes(buffer));
+  }
+  EXPECT_EQ("the new bytes", ReadItem(archive, u"a.bin"));
+  EXPECT_EQ(std::vector<std::string>{"a.bin"}, dir.Names("d"));
+}
+
+// Files of writers ("NAME.tmpN", "NAME.oldN") are no items; other names
+// with "tmp" are.
+TEST(DiskArchive, WriterLeftoversAreNoItems) {
+  TestDirectory dir;
+  DiskArchive archive(nullptr, u"");
+  ASSERT_TRUE(archive.Create(P(dir.Path("d"))));
+  for (const char* name : {"a.bin.tmp4242", "sub/b.tmp7", "g.bin.old31", "c.tmp", "d.tmpx", "e.tmp12x", "f.bin"}) {
+    dir.Put(std::string("d/") + name, name);
+  }
+  const Items expected = {{u"c.tmp", "c.tmp"}, {u"d.tmpx", "d.tmpx"}, {u"e.tmp12x", "e.tmp12x"}, {u"f.bin", "f.bin"}};
+  EXPECT_EQ(expected, Contents(archive));
+}

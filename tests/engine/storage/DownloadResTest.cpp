@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/common/KeptBlocks.h"
 #include "engine/common/LogCapture.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/TestDirectory.h"
@@ -66,6 +67,25 @@ TEST(DownloadResTest, EmptyResourceWithWrongChecksumFailsOnceInsteadOfLooping) {
   DownloadRes right(&fixture.store, u"zero.bin", u"zero.bin", _false, 0, 0, Md5Of(""));
   EXPECT_EQ(right.Reset(), DownloadRes::kFinished);
   EXPECT_TRUE(dir.IsFile("zero.bin"));
+}
+
+// Bytes that found no memory are lost: no empty file is stored as the
+// resource, it starts over.
+TEST(DownloadResTest, CollectedBytesWithoutMemoryAreNoStoredResource) {
+  TestDirectory dir;
+  StoreFixture fixture(dir);
+  Testing::LogCapture log;
+  DownloadRes res(&fixture.store, u"lost.bin", u"lost.bin", _false, 10, 0, kZeroDigest);
+  const std::string bytes = "0123456789";
+  EXPECT_EQ(res.Collect(bytes.data(), 6, 0), DownloadRes::kCollecting);
+  // As when the block for the bytes could not be made.
+  KeptBlocks::Release(nullptr, res.mBytes);
+  res.mLost = _true;
+  EXPECT_EQ(res.Collect(bytes.data() + 6, 4, 6), DownloadRes::kArrived);
+  EXPECT_EQ(res.Finish(), DownloadRes::kChecksumFailed);
+  EXPECT_EQ(res.mFinished, 0u);
+  EXPECT_FALSE(dir.IsFile("lost.bin"));
+  EXPECT_EQ(log.error.Count(u"[DL] No memory for resource : lost.bin"), 1u);
 }
 
 TEST(DownloadResTest, WebResourceTakesItsLengthFromTheBytes) {

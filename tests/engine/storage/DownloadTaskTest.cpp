@@ -100,5 +100,39 @@ TEST(DownloadTaskTest, NamesPrioritiesAndDuplicates) {
   EXPECT_EQ(world.Downloader().GetLiveTasks(), 0u);
 }
 
+// Package fields name groups split at ':': a manifest holding them loads,
+// and a group adds exactly its entries.
+TEST(DownloadTaskTest, GroupsOfThePackageFieldLoadAndAddTheirResources) {
+  TestPackage package(300000, 1504, 1);
+  TestDirectory folder;
+  DownloadWorld world(package, folder.Path());
+  const std::string md5 = "|00000000000000000000000000000000|#";
+  const std::string text = "v2|#\r\n" "a.bin" + md5 + "0|10|pack.ood:needed\r\n" "b.bin" + md5 +
+                           "10|10|pack.ood\r\n" "c.bin" + md5 + "20|10|extra : NEEDED \r\n" "d.bin" + md5 +
+                           "30|10|needed.ood\r\n";
+  ByteBuffer bytes;
+  ASSERT_TRUE(bytes.Attach(text.data(), _dword(text.size()), _true));
+  ASSERT_TRUE(world.mManifest->LoadText(bytes));
+  EXPECT_EQ(world.mManifest->GetEntryCount(), 4u);
+  struct Case {
+    const char16_t* group;
+    std::vector<std::u16string> urls;
+  };
+  for (const Case& c : {Case{u"needed", {u"a.bin", u"c.bin"}}, Case{u"pack.ood", {u"a.bin", u"b.bin"}},
+                        Case{u"extra", {u"c.bin"}}, Case{u"need", {}}}) {
+    SCOPED_TRACE(std::string(c.group, c.group + std::char_traits<char16_t>::length(c.group)));
+    IDownloadTask* task = world.Downloader().CreateTask(1, nullptr);
+    const _dword added = std::u16string(c.group) == u"needed" ? task->AddNeededResources()
+                                                                : task->AddResourcesOfGroup(c.group);
+    EXPECT_EQ(added, c.urls.size());
+    Array<String> urls;
+    task->GetAllUrls(urls);
+    std::vector<std::u16string> got;
+    for (_dword i = 0; i < urls.Count(); ++i) got.push_back(Text(urls[i]));
+    EXPECT_EQ(got, c.urls);
+    world.Downloader().ReleaseTask(task);
+  }
+}
+
 }  // namespace
 }  // namespace Orvex

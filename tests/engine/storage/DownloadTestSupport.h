@@ -118,6 +118,14 @@ inline bool WaitForTask(IDownloadTask* task, int seconds = 60) {
   return Eventually([&] { return task->GetProgress() == 1.0f || task->GetFailedCount() != 0; }, seconds);
 }
 
+// Waits until every resource of the task arrived or was given up.
+inline bool WaitForAllDone(IDownloadTask* task, int seconds) {
+  return Eventually([&] {
+    task->GetProgress();
+    return task->GetFinishedCount() + task->GetFailedCount() == task->GetResourceCount();
+  }, seconds);
+}
+
 inline std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return "<missing>";

@@ -434,6 +434,25 @@ TEST(HashArchive, FullTable) {
   EXPECT_EQ(Pattern(30, 8), ReadItem(*archive, u"i8"));
 }
 
+// A base item replaced into the last free entry: no entry is left for its
+// deletion record, yet the write is done and says so, now and after reopening.
+TEST(HashArchive, BaseItemReplacedIntoTheLastEntry) {
+  TestDirectory dir;
+  {
+    auto base = Created(dir.Path("base.pak"));
+    WriteText(*base, u"a", "base a");
+  }
+  {
+    auto archive = std::make_unique<HashArchive>(nullptr, u"pack");
+    ASSERT_TRUE(archive->Open(P(dir.Path("base.pak")), _false, 0, 0));
+    ASSERT_TRUE(archive->Create(P(dir.Path("top.pak")), 64));
+    for (int i = 0; i < 63; ++i) ASSERT_TRUE(WriteText(*archive, Testing::Numbered("i", i), "f"));
+    EXPECT_TRUE(WriteText(*archive, u"a", "top a"));
+    EXPECT_EQ("top a", ReadItem(*archive, u"a"));
+  }
+  EXPECT_EQ("top a", ReadItem(*Layered(dir.Path("base.pak"), dir.Path("top.pak")), u"a"));
+}
+
 // An archive inside another file, at a base offset: read and written there,
 // the bytes before it untouched.
 TEST(HashArchive, ArchiveAtABaseOffset) {

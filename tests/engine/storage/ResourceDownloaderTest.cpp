@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -271,6 +272,189 @@ TEST(ResourceDownloaderTest, PausedDownloadersWaitAndTheCountersTellWhatCame) {
   world.Downloader().ResetByteCount();
   EXPECT_EQ(world.Downloader().GetByteCount(), 0u);
   world.Downloader().ReleaseTask(task);
+}
+
+// Sources that can never deliver: the task still ends, the lost resources
+// named with their reason, the others byte-exact.
+TEST(ResourceDownloaderTest, TruncatedPackageEndsWithTheUnservedResourcesFailed) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(3u << 20, 1412, 30);
+  const std::size_t held = 2000000;  // past it: 416, its last range: a short 206
+  TestDirectory folder;
+  Testing::LogCapture log;  // outlives the downloaders' workers
+  DownloadWorld world(package, folder.Path());
+  const std::string id = Testing::UniqueId("short");
+  const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" + std::to_string(held) +
+                          "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
+  // One downloader: no other one's requests end the short answer's.
+  world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
+  IDownloadTask* full = world.StartFull();
+  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+  std::size_t lost = 0;
+  for (const Testing::PackageItem& item : package.mItems) {
+    SCOPED_TRACE(item.mName);
+    if (item.mOffset + item.mLength > held) {
+      ++lost;
+      EXPECT_EQ(log.error.Count(u"[DL] Resource failed : " + Testing::AsciiWide(item.mName) + u" (bytes "), 1u);
+      EXPECT_FALSE(folder.IsFile(item.mName));
+    } else {
+      EXPECT_EQ(Testing::ReadFileBytes(folder.Root() / item.mName), package.Slice(item));
+    }
+  }
+  EXPECT_EQ(full->GetFailedCount(), lost);
+  EXPECT_GT(lost, 0u);
+  world.DestroyDownloader();
+  // Each chunk is asked for a bounded number of times.
+  const std::size_t chunks = package.mSize / _CHUNK_SIZE + 1;
+  EXPECT_LE(Testing::ReadServerLog(id).requests.size(), chunks * ResourceDownloader::kMaxChunkFailures);
+}
+
+TEST(ResourceDownloaderTest, StaleFileInAFolderSourceFailsItsResourceAlone) {
+  TestPackage package(1u << 20, 1413, 12);
+  TestDirectory dir;
+  for (const auto& item : package.mItems) dir.Put("files/" + item.mName, package.Slice(item));
+  const Testing::PackageItem& stale = package.mItems[5];
+  dir.Put("files/" + stale.mName, package.Slice(stale) + "older");
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out"));
+  world.Downloader().CreateCopyDownloader(dir.Path("files").c_str());
+  IDownloadTask* full = world.StartFull();
+  ASSERT_TRUE(Testing::WaitForAllDone(full, 30));
+  EXPECT_EQ(full->GetFailedCount(), 1u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : " + Testing::AsciiWide(stale.mName) + u" (size differs)"), 1u);
+  EXPECT_LE(log.error.Count(u"[DL] Resource size differs : " + Testing::AsciiWide(stale.mName)),
+            std::size_t(ResourceDownloader::kMaxWholeRequests));
+  EXPECT_FALSE(dir.IsFile("out/" + stale.mName));
+  EXPECT_EQ(MissingOrWrong(package, dir.Native("out")), std::vector<std::string>{stale.mName});
+}
+
+TEST(ResourceDownloaderTest, ResourcesWithoutASpanFailAtOnceUnderARangeSource) {
+  TestPackage package(300000, 1414, 4);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out"));
+  world.mManifest->SetEntry(u"loose.bin", 100, -1, Digest{1, 2, 3, 4}, u"");
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  world.Downloader().Start();
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  for (const char16_t* name : {u"loose.bin", u"unknown.bin", u"res1001.bin"}) task->AddResource(u"", name);
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 5));
+  EXPECT_EQ(task->GetFailedCount(), 2u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : loose.bin (not inside the package)"), 1u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : unknown.bin (not in the manifest)"), 1u);
+  EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out/res1001.bin")), package.Slice(package.mItems[1]));
+  world.Downloader().ReleaseTask(task);
+}
+
+// Idle downloaders leave a chunk in flight alone: a slow answer is no
+// failure, however many downloaders wait.
+TEST(ResourceDownloaderTest, SixteenDownloadersWaitForOneSlowChunk) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(4u << 20, 1415, 40);
+  const std::size_t slow = 7 * _CHUNK_SIZE + 100;
+  TestDirectory folder;
+  DownloadWorld world(package, folder.Path());
+  const std::string id = Testing::UniqueId("drip");
+  const std::string options = "id=" + id + "&drip=2048,40&drip_at=" + std::to_string(slow);
+  for (int i = 0; i < 16; ++i) {
+    world.Downloader().CreateWebDownloader(Testing::AsciiWide(package.Url(options) + "?0").c_str(), _null);
+  }
+  IDownloadTask* full = world.StartFull();
+  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+  EXPECT_EQ(full->GetFailedCount(), 0u);
+  EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
+  world.DestroyDownloader();
+  int asked = 0;
+  for (const auto& request : Testing::ReadServerLog(id).requests) {
+    asked += request.range.rfind("bytes=" + std::to_string(7 * _CHUNK_SIZE) + "-", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(asked, 1);
+}
+
+TEST(ResourceDownloaderTest, CorruptedWebResourceIsRefusedByTheManifestsMd5AndFetchedAgain) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(300000, 1416, 1);
+  TestDirectory folder;
+  Testing::LogCapture log;
+  DownloadWorld world(package, folder.Path());
+  // Named in the manifest with its MD5 value; fetched whole from its url.
+  world.mManifest->SetEntry(u"web.bin", _dword(package.mSize), -1, Md5Stream(package.mBytes.data(), package.mSize),
+                            u"");
+  world.Downloader().CreateWebDownloader(u"", _null);
+  const std::string id = Testing::UniqueId("webflip");
+  const std::u16string url = Testing::AsciiWide(package.Url("id=" + id + "&flip=123456"));
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  task->AddResource(url.c_str(), u"web.bin");
+  task->AddResource(url.c_str(), u"web.bin");
+  EXPECT_EQ(task->GetResourceCount(), 1u);
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 30));
+  EXPECT_EQ(task->GetFailedCount(), 0u);
+  EXPECT_EQ(log.error.Count(u"[DL] Bad checksum : web.bin (" + url + u")"), 1u);
+  EXPECT_EQ(Testing::ReadFileBytes(folder.Root() / "web.bin"),
+            std::string(reinterpret_cast<const char*>(package.mBytes.data()), package.mSize));
+  world.Downloader().ReleaseTask(task);
+  world.DestroyDownloader();
+  EXPECT_EQ(Testing::ReadServerLog(id).requests.size(), 2u);
+}
+
+// Cut answers keep the bytes they brought: only the rest is asked again.
+// A flipped byte costs its resource once more, or with the package's chunk
+// list its chunk alone.
+TEST(ResourceDownloaderTest, CutAnswersAndAFlippedByteCostLittle) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(24u << 20, 1417, 1);
+  package.mItems.clear();
+  for (std::uint32_t at = 0, i = 0; at < package.mSize; ++i) {
+    const std::uint32_t length = i == 3 ? 12u << 20 : std::min<std::uint32_t>(700000, std::uint32_t(package.mSize) - at);
+    package.mItems.push_back({"r" + std::to_string(i) + ".bin", at, length, kZeroDigest});
+    at += length;
+  }
+  const Testing::PackageItem& big = package.mItems[3];
+  ChunkList list;
+  list.Append(package.mBytes.data(), _dword(package.mSize));
+  list.Finish();
+  const std::string flip = "&flip=" + std::to_string(big.mOffset + 5000000);
+  struct Case {
+    std::string faults;
+    bool chunkList;
+    double most;  // bytes sent against the package
+  };
+  for (const Case& c : {Case{"cut_every=5", false, 1.15}, Case{"cut_every=5" + flip, false, 1.6},
+                        Case{"cut_every=5" + flip, true, 1.15}}) {
+    SCOPED_TRACE(c.faults + (c.chunkList ? " with the chunk list" : ""));
+    TestDirectory folder;
+    Testing::LogCapture log;
+    DownloadWorld world(package, folder.Path());
+    if (c.chunkList) ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    const std::string id = Testing::UniqueId("cuts");
+    for (int i = 0; i < 2; ++i) {
+      world.Downloader().CreateWebDownloader(
+          Testing::AsciiWide(package.Url("id=" + id + "&" + c.faults) + "?0").c_str(), _null);
+    }
+    IDownloadTask* full = world.StartFull();
+    ASSERT_TRUE(Testing::WaitForAllDone(full, 120));
+    EXPECT_EQ(full->GetFailedCount(), 0u);
+    EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
+    world.DestroyDownloader();
+    EXPECT_LE(Testing::ReadServerLog(id).bytes, (long long)(package.mSize * c.most));
+    // The flipped byte is caught by its chunk, or by its resource.
+    const bool flipped = c.faults.find("flip") != std::string::npos;
+    EXPECT_EQ(log.error.Count(u"[DL] Bad chunk : "), c.chunkList && flipped ? 1u : 0u);
+    EXPECT_EQ(log.error.Count(u"[DL] Bad checksum : "), !c.chunkList && flipped ? 1u : 0u);
+  }
+}
+
+TEST(ResourceDownloaderTest, ChunkListOfAnotherPackageIsRefused) {
+  TestPackage package(300000, 1418, 3);
+  TestDirectory folder;
+  Testing::LogCapture log;
+  DownloadWorld world(package, folder.Path());
+  ChunkList list;
+  list.Append(package.mBytes.data(), 299999);
+  list.Finish();
+  EXPECT_FALSE(world.Downloader().SetChunkList(list));
+  EXPECT_EQ(log.error.Count(u"[DL] Chunk list of 299999 bytes does not fit a package of 300000"), 1u);
 }
 
 }  // namespace

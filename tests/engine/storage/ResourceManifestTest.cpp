@@ -215,7 +215,7 @@ TEST(ResourceManifest, RefusedNames) {
     EXPECT_EQ(1u, log.error.lines.size());
   }
   const std::u16string lines[] = {u"..|[]\r\nx|" + kMd5Text + u"|1\r\n", u"up/../../x|" + kMd5Text + u"|1\r\n",
-                                  u"x|" + kMd5Text + u"|1|..\\pack\r\n", u"broken line\r\n",
+                                  u"x|" + kMd5Text + u"|1|pack*\r\n", u"broken line\r\n",
                                   u"x|" + kMd5Text + u"\r\n", u"|" + kMd5Text + u"|1\r\n",
                                   u"dir/*|" + kMd5Text + u"|1\r\n"};
   for (const std::u16string& line : lines) {
@@ -224,6 +224,27 @@ TEST(ResourceManifest, RefusedNames) {
     EXPECT_FALSE(LoadBytes(manifest, Utf16(line)));
     EXPECT_EQ(0u, manifest.GetEntryCount());
     EXPECT_EQ(1u, log.error.lines.size());
+  }
+}
+
+// A package field names groups split at ':' and is never a path: either
+// form keeps it as written.
+TEST(ResourceManifest, PackageFieldsWithGroupsAndDotsLoad) {
+  for (const std::u16string package : {u"pack.ood:needed", u"pack.ood : needed:extra", u"..\\pack"}) {
+    const std::string name(package.begin(), package.end());
+    for (const std::string& bytes :
+         {Utf16(u"x.bin|" + kMd5Text + u"|#0|1|" + package + u"\r\n"), OneEntryBinary(u"x.bin", package)}) {
+      ResourceManifest manifest;
+      Testing::LogCapture log;
+      EXPECT_TRUE(LoadBytes(manifest, bytes)) << name;
+      String stored;
+      _dword length = 0;
+      _long offset = -1;
+      Digest md5;
+      EXPECT_TRUE(manifest.GetEntry(u"x.bin", length, offset, md5, stored)) << name;
+      EXPECT_EQ(std::u16string(stored.Str()), package);
+      EXPECT_EQ(0u, log.error.lines.size()) << name;
+    }
   }
 }
 

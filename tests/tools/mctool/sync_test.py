@@ -7,9 +7,11 @@ Needs ORVEX_TEST_HTTP_PORT (build-aux/run-tests.sh starts the server);
 without it the check is skipped (exit code 77).
 """
 import hashlib
+import json
 import os
 import random
 import shutil
+import struct
 import sys
 import tempfile
 import time
@@ -46,6 +48,131 @@ def write_manifest(path, package, items):
         out.write('v3|#\r\n')
         for name, offset, length in items:
             out.write('%s|%s|#%d|%d\r\n' % (name, digest_text(package[offset:offset + length]), offset, length))
+
+
+def sources_that_cannot_deliver(tool, base, work):
+    """A truncated package and a stale file in a folder: sync ends on its
+    own, exit 1, naming each resource that could not come and why."""
+    tag = ('w' if tool.wine else 'n') + str(os.getpid())
+    p = lambda name: os.path.join(work, name)
+    size, held, seed = 20 * 1024 * 1024 + 400 * 1024, 15 * 1000 * 1000, 1602
+    package = expected(size, seed)
+    # Even lengths (none 0 or 56 modulo 64): several resources lie past 15 MiB.
+    step = size // 60 + 5
+    items = [('b%02d.bin' % i, i * step, step if i < 59 else size - 59 * step) for i in range(60)]
+    assert all(length % 64 not in (0, 56) for _, _, length in items)
+    write_manifest(p('big.txt'), package, items)
+    # The server holds only the first 15 MB: ranges past it get 416, the
+    # one across its end a short 206.
+    source = '%s/gen/%d/%d/id=%s-truncated' % (base, held, seed, tag)
+    start = time.monotonic()
+    code, out, err = tool.run('sync', tool.path(p('big.txt')), source, tool.path(p('truncated')))
+    elapsed = time.monotonic() - start
+    lost = sorted(name for name, offset, length in items if offset + length > held)
+    named = sorted(line.split(': ', 2)[2].split(' (')[0] for line in err.splitlines()
+                   if line.startswith('mctool: not fetched: '))
+    check(code == 1, 'truncated package: exit %d' % code)
+    check(elapsed < 60, 'truncated package: ended after %.1f s' % elapsed)
+    check(named == lost, 'truncated package names the lost ones: %r, not %r' % (named, lost))
+    check('timed out' not in err, 'truncated package: given up, not timed out: %s' % err[-300:])
+    kept = [name for name, offset, length in items if offset + length <= held
+            and read(p('truncated/' + name)) != package[offset:offset + length]]
+    check(kept == [], 'truncated package: the others byte-exact: %r' % kept)
+
+    small = items[:8]
+    write_manifest(p('stale.txt'), package, small)
+    os.makedirs(p('stale-files'))
+    for name, offset, length in small:
+        with open(p('stale-files/' + name), 'wb') as f:
+            f.write(package[offset:offset + length] + (b'older' if name == small[4][0] else b''))
+    start = time.monotonic()
+    code, out, err = tool.run('sync', tool.path(p('stale.txt')), tool.path(p('stale-files')), tool.path(p('stale')))
+    elapsed = time.monotonic() - start
+    check(code == 1 and elapsed < 30, 'stale folder file: exit %d after %.1f s' % (code, elapsed))
+    check('not fetched: %s (size differs)' % small[4][0] in err, 'stale folder file is named: %s' % err[-300:])
+
+    code, out, err = tool.run('sync', tool.path(p('stale.txt')), tool.path(p('stale-files')), tool.path(p('t')),
+                              '--timeout', '0')
+    check(code == 2, 'bad --timeout: %d' % code)
+
+    # A source too slow for the time-out: the run ends at it, naming each
+    # resource still under way.
+    slow = '%s/gen/%d/%d/id=%s-slow&drip=1024,500' % (base, size, seed, tag)
+    start = time.monotonic()
+    code, out, err = tool.run('sync', tool.path(p('stale.txt')), slow, tool.path(p('slow')), '--timeout', '2')
+    elapsed = time.monotonic() - start
+    check(code == 1 and 'sync timed out after 2 s' in err, 'time-out: exit %d: %s' % (code, err[-300:]))
+    check(elapsed < 30, 'time-out: ended after %.1f s' % elapsed)
+    check(all('not fetched: %s (timed out)' % name in err for name, _, _ in small), 'time-out names them all')
+
+
+def chunk_lists(tool, base, work):
+    """`manifest --package` writes PACKAGE.chunks; sync checks each chunk by
+    it, so cut answers and a flipped byte in a 12 MiB resource cost little;
+    without it the resource comes again whole."""
+    tag = ('w' if tool.wine else 'n') + str(os.getpid())
+    p = lambda name: os.path.join(work, name)
+    size, seed, big = 24 * 1024 * 1024, 1603, 12 * 1024 * 1024
+    data = expected(size, seed)
+    # big.bin first, then twelve files of 1 MiB (none 0 or 56 modulo 64).
+    files, at = [('big.bin', big + 3)], big + 3
+    for i in range(12):
+        length = size - at if i == 11 else 1024 * 1024 + 5
+        files.append(('s%02d.bin' % i, length))
+        at += length
+    os.makedirs(p('cs'))
+    at = 0
+    for name, length in files:
+        with open(p('cs/' + name), 'wb') as f:
+            f.write(data[at:at + length])
+        at += length
+    code, out, err = tool.run('manifest', tool.path(p('cs')), tool.path(p('cs.txt')), '--package', tool.path(p('cs.bin')))
+    check(code == 0, 'manifest --package: %s' % err[-300:])
+    package = read(p('cs.bin'))
+    chunks = read(p('cs.bin.chunks')) if os.path.exists(p('cs.bin.chunks')) else b''
+    count = (len(package) + CHUNK - 1) // CHUNK
+    check(chunks[:20] == b'OCKL' + struct.pack('<IIII', 1, CHUNK, len(package), count)
+          and len(chunks) == 20 + 16 * count, 'PACKAGE.chunks: header and size')
+    last = package[(count - 1) * CHUNK:]
+    check(len(last) % 64 in (0, 56) or chunks[-16:] == hashlib.md5(last).digest(), 'the last chunk\'s digest')
+
+    for name in ('cs.bin', 'cs.bin.chunks'):
+        request = urllib.request.Request('%s/blob/%s-%s' % (base, tag, name), data=read(p(name)), method='PUT')
+        with urllib.request.urlopen(request) as r:
+            r.read()
+    flip = 5 * 1000 * 1000
+    faults = 'cut_every=5&flip=%d' % flip
+
+    def sent(name):
+        for _ in range(200):
+            with urllib.request.urlopen('%s/_stats?id=%s-%s' % (base, tag, name)) as r:
+                report = json.loads(r.read().decode())
+            if report['active'] == 0:
+                return report['bytes']
+            time.sleep(0.05)
+        return report['bytes']
+
+    for name, extra, most, line in (('listed', ['--chunks', '%s/blob/%s-cs.bin.chunks' % (base, tag)], 1.15,
+                                     '[DL] Bad chunk : %d' % (flip // CHUNK)),
+                                    ('unlisted', [], 1.6, '[DL] Bad checksum : big.bin')):
+        source = '%s/blob/%s-cs.bin/id=%s-%s&%s' % (base, tag, tag, name, faults)
+        code, out, err = tool.run('sync', tool.path(p('cs.txt')), source, tool.path(p('out-' + name)), *extra)
+        check(code == 0, 'sync %s: exit %d: %s' % (name, code, err[-300:]))
+        wrong = [n for n, _ in files if read(p('out-%s/%s' % (name, n))) != read(p('cs/' + n))]
+        check(wrong == [], 'sync %s: byte-exact: %r' % (name, wrong))
+        check(sent(name) <= size * most, 'sync %s: %d bytes sent for %d' % (name, sent(name), size))
+        check(line in err, 'sync %s: %r in the log' % (name, line))
+
+    # Beside a package file the list is found; a given list that is none
+    # ends the run before DIR is made.
+    code, out, err = tool.run('sync', tool.path(p('cs.txt')), tool.path(p('cs.bin')), tool.path(p('out-file')))
+    check(code == 0 and 'unchecked' not in err, 'sync from the package file with its list: %s' % err[-300:])
+    with open(p('bad.chunks'), 'wb') as f:
+        f.write(chunks[:-1])
+    code, out, err = tool.run('sync', tool.path(p('cs.txt')), tool.path(p('cs.bin')), tool.path(p('out-bad')),
+                              '--chunks', tool.path(p('bad.chunks')))
+    check(code == 1 and 'no chunk list' in err and not os.path.exists(p('out-bad')),
+          'a damaged list: exit %d: %s' % (code, err[-300:]))
 
 
 def main():
@@ -229,6 +356,9 @@ def main():
         check(code == 2, 'bad --jobs: %d' % code)
         code, out, err = tool.run('sync', manifest, '%s/gen/1/1?id=q' % base, tool.path(p('x')))
         check(code == 2 and 'query' in err, 'web source with a query: %d %s' % (code, err))
+
+        sources_that_cannot_deliver(tool, base, work)
+        chunk_lists(tool, base, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return finish('mctool sync')
