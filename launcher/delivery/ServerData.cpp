@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 #include "engine/common/StringEncoding.h"
 #include "launcher/delivery/ServerDataRequest.h"
 
@@ -104,7 +106,21 @@ void FindCurrentServer(ServerReply form, const ServerPage& page, ServerData& dat
 
 bool ReadServerData(const std::string& reply, ServerReply form, const ServerDataKeys& keys,
                     const String& expectedStatus, const ServerPage& page, ServerData& data, std::string& error) {
-  const Json document = Json::parse(reply, nullptr, false);
+  // The walks below recurse once per level: deeper values are not even
+  // built, and the reply is refused.
+  bool tooDeep = false;
+  const auto limitDepth = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+    if (depth < int(kServerDataDepth)) return true;
+    if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+      tooDeep = true;
+    }
+    return false;
+  };
+  const Json document = Json::parse(reply, limitDepth, false);
+  if (tooDeep) {
+    error = "the reply nests deeper than " + std::to_string(kServerDataDepth) + " levels";
+    return false;
+  }
   if (document.is_discarded() || !document.is_object()) {
     error = "the reply is no JSON object";
     return false;

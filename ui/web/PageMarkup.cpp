@@ -1,8 +1,13 @@
 #include "ui/web/PageMarkup.h"
 
+#include <algorithm>
+
 namespace Orvex {
 
 namespace {
+
+// The ';' of a reference lies at most this many units after its '&'.
+constexpr size_t kReferenceReach = 10;
 
 _bool IsBlank(_char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 _bool IsLetter(_char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -69,8 +74,11 @@ std::u16string PageMarkup::ResolveReferences(const std::u16string& text) {
       out += text[i];
       continue;
     }
-    size_t end = text.find(u';', i);
-    if (end == std::u16string::npos || end - i > 10) {
+    // A reference is at most ten units after the '&': look no further.
+    const size_t last = std::min(text.size(), i + kReferenceReach + 1);
+    size_t end = i + 1;
+    while (end < last && text[end] != ';') ++end;
+    if (end == last) {
       out += text[i];
       continue;
     }
@@ -183,7 +191,11 @@ size_t PageMarkup::ParseStartTag(const std::u16string& text, size_t at) {
   }
   if (i < text.size()) ++i;
   std::u16string tag = element.mTag;
-  mElements.push_back(std::move(element));
+  if (mElements.size() < kMaxElements) {
+    mElements.push_back(std::move(element));
+  } else {
+    ++mDroppedElements;
+  }
   if (IsBlock(tag)) EndLine();
   if (tag == u"script" || tag == u"style" || tag == u"title" || tag == u"textarea") {
     std::u16string content;

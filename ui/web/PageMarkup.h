@@ -25,6 +25,10 @@ struct MarkupElement {
 
 class PageMarkup {
  public:
+  // A page keeps at most this many elements; later ones are read as
+  // elements (their contents stay what they are) but not kept.
+  static constexpr size_t kMaxElements = 65536;
+
   explicit PageMarkup(const std::u16string& text);
 
   const std::vector<MarkupElement>& Elements() const { return mElements; }
@@ -33,6 +37,8 @@ class PageMarkup {
   // The visible text: blanks collapsed, one line per block.
   const std::u16string& Text() const { return mText; }
   const std::vector<std::u16string>& Scripts() const { return mScripts; }
+  // How many elements were read beyond kMaxElements.
+  size_t DroppedElements() const { return mDroppedElements; }
 
   // Resolves character references (&amp; &#38; &#x26; ...).
   static std::u16string ResolveReferences(const std::u16string& text);
@@ -52,6 +58,7 @@ class PageMarkup {
   std::u16string mText;
   std::vector<std::u16string> mScripts;
   _bool mHaveTitle = _false;
+  size_t mDroppedElements = 0;
 };
 
 }  // namespace Orvex

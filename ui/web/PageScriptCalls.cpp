@@ -6,6 +6,9 @@ namespace Orvex {
 
 namespace {
 
+// Refused calls logged one by one per script.
+constexpr size_t kLoggedRefusals = 8;
+
 _bool IsNameChar(_char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
@@ -69,6 +72,7 @@ _bool ReadArguments(const std::u16string& text, size_t& i, std::vector<std::u16s
 std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
   static const std::u16string kExternal = u"external.";
   std::vector<PageScriptCall> calls;
+  size_t refused = 0;
   size_t at = 0;
   while ((at = script.find(kExternal, at)) != std::u16string::npos) {
     if (at > 0 && IsNameChar(script[at - 1])) {
@@ -85,12 +89,18 @@ std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
       i = open + 1;
       call.mCalled = _true;
       if (!ReadArguments(script, i, call.mArguments)) {
-        PrintTrace(u"[MC] Page call not understood: external.%ls", call.mName.c_str());
+        if (++refused <= kLoggedRefusals) {
+          PrintTrace(u"[MC] Page call not understood: external.%ls", call.mName.c_str());
+        }
+        at = i;
         continue;
       }
       at = i;
     }
     calls.push_back(std::move(call));
+  }
+  if (refused > kLoggedRefusals) {
+    PrintTrace(u"[MC] Page calls not understood: %u more", _dword(refused - kLoggedRefusals));
   }
   return calls;
 }

@@ -4,7 +4,9 @@
 // page's scripts, since it runs no script itself: "external.name(...)"
 // with text or number literals as arguments, and "external.ismc" read as a
 // value. A call whose arguments are not all literals is left out and
-// logged.
+// logged (the first few of a script; then how many more there were). The
+// search goes on after what a refused call read, so it reads each unit of
+// the script once.
 
 #include <string>
 #include <vector>

@@ -27,3 +27,18 @@ TEST(PageScriptCallsTest, FindsLiteralCallsInScriptOrder) {
   EXPECT_TRUE(calls[3].mArguments.empty());
   EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external.consoleMsg"), 2u);
 }
+
+// A refused call's reading is not done again from inside it, and a flood of
+// refused calls logs a few lines and a count, not a line each.
+TEST(PageScriptCallsTest, RefusedCallsAreReadOnceAndLoggedBriefly) {
+  Testing::LogCapture log;
+  std::u16string script;
+  for (int i = 0; i < 1000; ++i) script += u"external.consoleMsg(x);";
+  // An argument list that ends at a call: that call still counts.
+  script += u"external.getGsName('a' external.getNewMsg();";
+  const std::vector<PageScriptCall> calls = FindExternalCalls(script);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].mName, u"getNewMsg");
+  EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external."), 8u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page calls not understood: 993 more"), 1u);
+}
