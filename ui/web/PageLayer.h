@@ -64,8 +64,11 @@ class PageLayer {
   _long Navigate(const std::u16string& url);
   // Loads the current page again.
   void Refresh();
-  // Drops a running load.
+  // Drops a running load. Waits at most 100 ms for it: a load still busy
+  // then ends on its own and touches nothing of the layer.
   void Stop();
+  // Loads left to end on their own that have not ended yet.
+  static size_t AbandonedLoads();
   // Raises the events of a load that has finished; true when it did.
   _bool Poll();
 

@@ -195,3 +195,25 @@ TEST_F(PageLayerTest, AHandlerThatNavigatesOrDestroysTheLayerEndsTheOldEvents) {
   EXPECT_EQ(destroying.layer, nullptr);
   EXPECT_EQ(destroying.events.back(), kEventBeforeScriptExecute);
 }
+
+// A 300 MB page, with its length declared or sent in chunks, was taken in
+// whole (and six copies of it made) until the address space ran out. It is
+// refused with the navigate error once it passes the limit, the server is
+// left with the rest unsent, and the layer loads the next page as usual.
+TEST_F(PageLayerTest, APageBeyondTheLimitIsRefusedEarly) {
+  for (const std::string chunked : {"0", "1"}) {
+    LogCapture log;
+    events.events.clear();
+    const std::string id = UniqueId(("huge-" + chunked).c_str());
+    layer.Navigate(PageUrl("counter.html", id, "&pad=314572800&chunked=" + chunked));
+    Finish();
+    EXPECT_EQ(events.events, (std::vector<_long>{kEventBeforeNavigate, kEventNavigateError})) << chunked;
+    EXPECT_EQ(log.trace.Count(u"[MC] Page layer refuses a page beyond 8388608 bytes: "), 1u) << chunked;
+    EXPECT_LT(ReadServerLog(id, 1).bytes, 64LL << 20) << chunked;
+  }
+  const std::string id = UniqueId("after-huge");
+  layer.Navigate(PageUrl("counter.html", id, "&pad=1000000&chunked=1"));
+  Finish();
+  EXPECT_TRUE(layer.IsComplete());
+  EXPECT_EQ(layer.Text().substr(0, 8), u"Served 1");
+}
