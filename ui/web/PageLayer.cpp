@@ -32,6 +32,7 @@ struct PageLayer::Load {
   std::u16string mUrl;
   _bool mRefresh = _false;
   _bool mFailed = _false;
+  _bool mTooLarge = _false;
   _long mStatus = 0;
   // What the page and its frames may still bring.
   _dword mBudget = kMaxPageBytes;
@@ -190,6 +191,7 @@ _bool PageLayer::RunLoad(WorkerThread* worker, void* user, _dword) {
     PageFetchResult top = FetchWithin(load.mUrl, load.mBudget, worker);
     if (!top.mOk) {
       load.mFailed = _true;
+      load.mTooLarge = top.mTooLarge;
       load.mStatus = top.mStatus;
     } else {
       AddDocument(load.mDocuments, top, 0, load.mBudget, worker);
@@ -212,6 +214,7 @@ _bool PageLayer::Poll() {
   mWorker->Stop();
   delete mWorker;
   mWorker = _null;
+  mTooLarge = load->mTooLarge;
   if (load->mFailed) {
     PrintTrace(u"[MC] Page layer load failed (%d): %ls", load->mStatus, load->mUrl.c_str());
     delete load;

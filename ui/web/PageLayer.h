@@ -74,6 +74,8 @@ class PageLayer {
 
   _bool IsLoading() const { return mLoad != _null; }
   _bool IsComplete() const { return mComplete; }
+  // The last load failed on a page beyond kMaxPageBytes.
+  _bool WasTooLarge() const { return mTooLarge; }
   const std::u16string& CurrentURL() const { return mAddress; }
   const std::u16string& Title() const;
   const std::u16string& Text() const;
@@ -95,6 +97,7 @@ class PageLayer {
   std::vector<PageDocument> mDocuments;
   std::u16string mAddress;
   _bool mComplete = _false;
+  _bool mTooLarge = _false;
   // Counts the loads started: a handler that navigates again ends the
   // events of the load it was called for.
   _dword mGeneration = 0;

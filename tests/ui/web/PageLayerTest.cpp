@@ -208,6 +208,7 @@ TEST_F(PageLayerTest, APageBeyondTheLimitIsRefusedEarly) {
     layer.Navigate(PageUrl("counter.html", id, "&pad=314572800&chunked=" + chunked));
     Finish();
     EXPECT_EQ(events.events, (std::vector<_long>{kEventBeforeNavigate, kEventNavigateError})) << chunked;
+    EXPECT_TRUE(layer.WasTooLarge()) << chunked;
     EXPECT_EQ(log.trace.Count(u"[MC] Page layer refuses a page beyond 8388608 bytes: "), 1u) << chunked;
     EXPECT_LT(ReadServerLog(id, 1).bytes, 64LL << 20) << chunked;
   }
@@ -215,5 +216,6 @@ TEST_F(PageLayerTest, APageBeyondTheLimitIsRefusedEarly) {
   layer.Navigate(PageUrl("counter.html", id, "&pad=1000000&chunked=1"));
   Finish();
   EXPECT_TRUE(layer.IsComplete());
+  EXPECT_FALSE(layer.WasTooLarge());
   EXPECT_EQ(layer.Text().substr(0, 8), u"Served 1");
 }
