@@ -266,6 +266,9 @@ _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Att
   request.mTooLarge = attempt.mTooLarge || (request.mMaxBytes != 0 && result == CURLE_FILESIZE_EXCEEDED);
   if (request.mTooLarge) {
     PrintTraceAndError(u"[WS] Web download larger than %u bytes : %ls", request.mMaxBytes, request.mUrl.Str());
+    // No part of such a body is kept, nor resumed from.
+    request.mPending.Clear();
+    if (request.mTarget != _null) request.mTarget->Release();
   }
   if (request.mTarget != _null) {
     if (attempt.mRestart && request.mPending.Size() != 0) request.mTarget->Release();

@@ -48,7 +48,8 @@ struct WebRequest {
   WebConnection mConnection;
   WebPendingData mPending;  // this attempt's body, not yet in the target
   // A body longer than this fails the attempt as soon as it is known to be
-  // (its Content-Length, or the bytes as they come); 0: no limit.
+  // (its Content-Length, or the bytes as they come) and leaves the target
+  // empty; 0: no limit.
   _dword mMaxBytes;
   // Set by the service when the last attempt failed for that reason.
   _bool mTooLarge;

@@ -232,8 +232,9 @@ TEST(WebRequestTest, ABodyBeyondTheByteLimitFailsAsTooLarge) {
     const std::string what = std::to_string(c.size) + c.extra + (c.callback ? " callback" : "");
     EXPECT_EQ(PerformRequest(&request), c.taken) << what;
     EXPECT_EQ(request.mTooLarge, !c.taken) << what;
-    EXPECT_LE(buffer.Size() + delivered, limit) << what;
-    if (c.taken) EXPECT_EQ(buffer.Size() + delivered, c.size) << what;
+    EXPECT_LE(delivered, limit) << what;
+    // Nothing of a refused body stays in the buffer.
+    EXPECT_EQ(buffer.Size() + delivered, c.taken ? c.size : delivered) << what;
     EXPECT_EQ(log.trace.Count(u"[WS] Web download larger than 100000 bytes : "), c.taken ? 0u : 1u) << what;
   }
 }
