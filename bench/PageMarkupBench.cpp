@@ -32,8 +32,8 @@ std::string Filled(const std::vector<std::string>& pieces) {
   return page;
 }
 
-std::string HostilePage() {
-  return Filled({
+const std::vector<std::string>& HostilePieces() {
+  static const std::vector<std::string> pieces = {
       Repeat("&", 4096),
       Repeat("&#99999999999;", 200),
       Repeat("&amp", 1000) + Repeat("&#x", 1000),
@@ -45,7 +45,14 @@ std::string HostilePage() {
       Repeat("<!---->", 300),
       "<script>" + Repeat("external.consoleMsg(", 200) + Repeat("external.a('x'", 200) + "</script>",
       "<p>" + Repeat("\xE4\xB8\xAD ", 500) + "</p>",
-  });
+  };
+  return pieces;
+}
+
+// All kinds in turn (-1), or one kind only.
+std::string HostilePage(int kind) {
+  if (kind < 0) return Filled(HostilePieces());
+  return Filled({HostilePieces()[size_t(kind)]});
 }
 
 std::string PlainPage() {
@@ -65,7 +72,7 @@ void ReadPage(const std::string& bytes) {
 }
 
 void BM_HostilePageMarkup(benchmark::State& state) {
-  const std::string hostile = HostilePage();
+  const std::string hostile = HostilePage(int(state.range(0)));
   const std::string plain = PlainPage();
   RunAgainstReference(state, [&] { ReadPage(hostile); }, [&] { ReadPage(plain); });
   const double mib = double(kPageBytes) / double(1u << 20);
@@ -75,4 +82,5 @@ void BM_HostilePageMarkup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HostilePageMarkup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// -1: the mixed page; 0 to 10: a page of one kind only.
+BENCHMARK(BM_HostilePageMarkup)->Unit(benchmark::kMillisecond)->MinTime(2.0)->DenseRange(-1, 10);

@@ -50,7 +50,9 @@ class PageMarkup {
   // The raw content of a script, style, title or textarea element from at
   // to its end tag; returns the position after that end tag.
   size_t RawContent(const std::u16string& text, size_t at, const std::u16string& tag, std::u16string& content);
-  void AddText(const std::u16string& raw);
+  // The text [begin, end) with its references resolved.
+  void AddText(const std::u16string& text, size_t begin, size_t end);
+  void AddVisible(const std::u16string& text, size_t begin, size_t end);
   void EndLine();
 
   std::vector<MarkupElement> mElements;
