@@ -24,9 +24,11 @@ disturb each other. Standard library only.
                                        as for generated data
     GET /page/<name>?<options>         the page tests/support/pages/<name> as
                                        text/html, with "{{PORT}}" replaced by
-                                       the server's port, "{{ID}}" by the id
-                                       and "{{COUNT}}" by the number of this
-                                       request for the id; the options
+                                       the server's port, "{{ID}}" by the id,
+                                       "{{COUNT}}" by the number of this
+                                       request for the id and
+                                       "{{REPEAT <n>}}text{{END}}" by n times
+                                       the text; the options
                                        redirect (with to), status, stall and
                                        times apply as below; pad=<n> adds <n>
                                        bytes of filler text after the page,
@@ -423,6 +425,8 @@ class Handler(BaseHTTPRequestHandler):
             body = page.read()
         body = (body.replace(b"{{PORT}}", str(self.server.server_address[1]).encode())
                 .replace(b"{{ID}}", self.key.encode()).replace(b"{{COUNT}}", str(self.ordinal).encode()))
+        body = re.sub(rb"\{\{REPEAT (\d+)\}\}(.*?)\{\{END\}\}", lambda m: m.group(2) * int(m.group(1)), body,
+                      flags=re.S)
         pad = int(query.get("pad", "0"))
         chunked = pad > 0 and query.get("chunked") == "1"
         headers = [("Content-Type", "text/html"), ("Cache-Control", "no-store")]
