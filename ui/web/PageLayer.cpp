@@ -25,6 +25,7 @@ constexpr size_t kMaxCalls = 1000;
 constexpr auto kStopWait = std::chrono::milliseconds(100);
 const std::u16string kEmpty;
 std::atomic<size_t> sAbandoned{0};
+std::atomic<void (*)()> sDocumentHook{nullptr};
 }  // namespace
 
 // What the worker fills; the caller's thread reads it once mDone is set.
@@ -57,6 +58,8 @@ void PageLayer::Refresh() {
 }
 
 size_t PageLayer::AbandonedLoads() { return sAbandoned.load(); }
+
+void PageLayer::SetDocumentHook(void (*hook)()) { sDocumentHook.store(hook); }
 
 void PageLayer::Stop() {
   WorkerThread* worker = mWorker;
@@ -153,6 +156,7 @@ void AddDocument(std::vector<PageDocument>& documents, PageFetchResult& fetched,
     std::string().swap(fetched.mBytes);
     document.mMarkup = PageMarkup(text);
   }
+  if (void (*hook)() = sDocumentHook.load()) hook();
   if (document.mMarkup.DroppedElements() != 0) {
     PrintTrace(u"[MC] Page layer keeps %u elements of: %ls, %u more dropped", _dword(PageMarkup::kMaxElements),
                document.mAddress.c_str(), _dword(document.mMarkup.DroppedElements()));

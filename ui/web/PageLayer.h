@@ -69,6 +69,9 @@ class PageLayer {
   void Stop();
   // Loads left to end on their own that have not ended yet.
   static size_t AbandonedLoads();
+  // Called on a load's worker after each document is read (null: none):
+  // tests hold a load there.
+  static void SetDocumentHook(void (*hook)());
   // Raises the events of a load that has finished; true when it did.
   _bool Poll();
 

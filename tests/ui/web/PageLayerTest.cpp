@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/common/LogCapture.h"
@@ -218,4 +221,47 @@ TEST_F(PageLayerTest, APageBeyondTheLimitIsRefusedEarly) {
   EXPECT_TRUE(layer.IsComplete());
   EXPECT_FALSE(layer.WasTooLarge());
   EXPECT_EQ(layer.Text().substr(0, 8), u"Served 1");
+}
+
+namespace {
+
+// Holds the worker after each document it reads until released.
+std::atomic<bool> sHeld{false};
+std::atomic<bool> sRelease{false};
+void HoldWorker() {
+  sHeld = true;
+  while (!sRelease) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+// A load busy with a document (a slow parse) held every navigation and the
+// page's destruction until it was done. Stop now leaves such a load to end
+// on its own, which touches nothing of the layer, and the next page loads
+// at once; a load busy in a fetch is aborted and waited for.
+TEST_F(PageLayerTest, StopLeavesABusyLoadToEndAlone) {
+  LogCapture log;
+  sHeld = false;
+  sRelease = false;
+  PageLayer::SetDocumentHook(HoldWorker);
+  const std::string id = UniqueId("held");
+  layer.Navigate(PageUrl("params-top.html", id));
+  ASSERT_TRUE(Eventually([] { return sHeld.load(); }));
+  PageLayer::SetDocumentHook(nullptr);
+  layer.Navigate(PageUrl("counter.html", id + "-next"));
+  EXPECT_EQ(PageLayer::AbandonedLoads(), 1u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page layer leaves a load to end alone: "), 1u);
+  Finish();
+  EXPECT_EQ(layer.CurrentURL(), PageUrl("counter.html", id + "-next"));
+  sRelease = true;
+  ASSERT_TRUE(Eventually([] { return PageLayer::AbandonedLoads() == 0; }));
+  // The held load saw the stop: its frames were never fetched.
+  EXPECT_EQ(ReadServerLog(id, 1).requests.size(), 1u);
+
+  // A stalled fetch is aborted: nothing is left behind.
+  layer.Navigate(PageUrl("counter.html", id + "-stalled", "&stall=3000"));
+  layer.Navigate(PageUrl("counter.html", id + "-last"));
+  EXPECT_EQ(PageLayer::AbandonedLoads(), 0u);
+  Finish();
+  EXPECT_EQ(log.trace.Count(u"[MC] Page layer leaves a load to end alone: "), 1u);
 }
