@@ -19,8 +19,6 @@ namespace Orvex {
 
 namespace {
 constexpr size_t kMaxDocuments = 32;
-// The external calls of one load that reach the page's owner.
-constexpr size_t kMaxCalls = 1000;
 // How long Stop waits for a running load before leaving it to end alone.
 constexpr auto kStopWait = std::chrono::milliseconds(100);
 const std::u16string kEmpty;
@@ -251,7 +249,8 @@ _bool PageLayer::Poll() {
   for (const PageDocument& document : mDocuments) {
     for (const std::u16string& script : document.mMarkup.Scripts()) {
       for (PageScriptCall& call : FindExternalCalls(script)) {
-        if (calls.size() < kMaxCalls) {
+        // As many for the whole load as for one script.
+        if (calls.size() < kMaxScriptCalls) {
           calls.push_back(std::move(call));
         } else {
           ++dropped;
@@ -259,7 +258,9 @@ _bool PageLayer::Poll() {
       }
     }
   }
-  if (dropped != 0) PrintTrace(u"[MC] Page layer makes %u external calls, %u more dropped", _dword(kMaxCalls), _dword(dropped));
+  if (dropped != 0) {
+    PrintTrace(u"[MC] Page layer makes %u external calls, %u more dropped", _dword(kMaxScriptCalls), _dword(dropped));
+  }
   for (const PageScriptCall& call : calls) {
     mEvents.OnPageCall(call);
     if (!current()) return _true;

@@ -199,7 +199,9 @@ size_t PageMarkup::ParseStartTag(const std::u16string& text, size_t at) {
         while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') value += text[i++];
       }
     }
-    if (!name.empty()) element.mAttributes.emplace_back(name, ResolveReferences(value));
+    if (!name.empty() && element.mAttributes.size() < kMaxAttributes) {
+      element.mAttributes.emplace_back(name, ResolveReferences(value));
+    }
   }
   if (i < text.size()) ++i;
   if (IsBlock(element.mTag)) EndLine();

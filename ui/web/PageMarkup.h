@@ -28,6 +28,8 @@ class PageMarkup {
   // A page keeps at most this many elements; later ones are read as
   // elements (their contents stay what they are) but not kept.
   static constexpr size_t kMaxElements = 65536;
+  // An element keeps its first this many attributes.
+  static constexpr size_t kMaxAttributes = 64;
 
   explicit PageMarkup(const std::u16string& text);
 

@@ -8,6 +8,7 @@ namespace {
 
 // Refused calls logged one by one per script.
 constexpr size_t kLoggedRefusals = 8;
+constexpr size_t kMaxArguments = 16;
 
 _bool IsNameChar(_char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
@@ -55,6 +56,8 @@ _bool ReadArguments(const std::u16string& text, size_t& i, std::vector<std::u16s
       }
       if (value.empty()) return _false;
     }
+    // No call of the page's object takes that many.
+    if (arguments.size() == kMaxArguments) return _false;
     arguments.push_back(value);
     i = SkipBlanks(text, i);
     if (i < text.size() && text[i] == ')') {
@@ -73,6 +76,7 @@ std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
   static const std::u16string kExternal = u"external.";
   std::vector<PageScriptCall> calls;
   size_t refused = 0;
+  size_t dropped = 0;
   size_t at = 0;
   while ((at = script.find(kExternal, at)) != std::u16string::npos) {
     if (at > 0 && IsNameChar(script[at - 1])) {
@@ -97,8 +101,13 @@ std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
       }
       at = i;
     }
-    calls.push_back(std::move(call));
+    if (calls.size() < kMaxScriptCalls) {
+      calls.push_back(std::move(call));
+    } else {
+      ++dropped;
+    }
   }
+  if (dropped != 0) PrintTrace(u"[MC] Page calls beyond %u left out: %u", _dword(kMaxScriptCalls), _dword(dropped));
   if (refused > kLoggedRefusals) {
     PrintTrace(u"[MC] Page calls not understood: %u more", _dword(refused - kLoggedRefusals));
   }

@@ -3,8 +3,8 @@
 // The calls to the external object that the page layer recognises in a
 // page's scripts, since it runs no script itself: "external.name(...)"
 // with text or number literals as arguments, and "external.ismc" read as a
-// value. A call whose arguments are not all literals is left out and
-// logged (the first few of a script; then how many more there were). The
+// value. A call whose arguments are not all literals, or more than 16, is
+// left out and logged (the first few of a script; then how many more there were). The
 // search goes on after what a refused call read, so it reads each unit of
 // the script once.
 
@@ -20,6 +20,9 @@ struct PageScriptCall {
   std::vector<std::u16string> mArguments;  // in script order
   _bool mCalled = _false;                  // with parentheses
 };
+
+// At most this many calls of a script are kept; the rest are counted.
+constexpr size_t kMaxScriptCalls = 1000;
 
 std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script);
 

@@ -80,3 +80,15 @@ TEST(PageMarkupTest, KeepsAtMostTheElementLimit) {
   EXPECT_EQ(markup.DroppedElements(), 11u);  // ten <b> and the <p>
   EXPECT_EQ(markup.Text(), u"end");
 }
+
+// An element keeps its first attributes only: a tag of a million of them
+// costs no more than its text.
+TEST(PageMarkupTest, KeepsAtMostTheAttributeLimit) {
+  std::u16string tag = u"<param name=a value=b";
+  for (int i = 0; i < 100000; ++i) tag += u" x";
+  PageMarkup markup(tag + u"><p>after</p>");
+  ASSERT_EQ(markup.Elements().size(), 2u);
+  EXPECT_EQ(markup.Elements()[0].mAttributes.size(), PageMarkup::kMaxAttributes);
+  EXPECT_EQ(*markup.Elements()[0].Attribute(u"value"), u"b");
+  EXPECT_EQ(markup.Text(), u"after");
+}

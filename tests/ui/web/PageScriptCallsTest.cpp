@@ -42,3 +42,20 @@ TEST(PageScriptCallsTest, RefusedCallsAreReadOnceAndLoggedBriefly) {
   EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external."), 8u);
   EXPECT_EQ(log.trace.Count(u"[MC] Page calls not understood: 993 more"), 1u);
 }
+
+// What a script can make the layer keep is bounded: sixteen arguments a
+// call, a thousand calls a script.
+TEST(PageScriptCallsTest, ArgumentsAndCallsAreBounded) {
+  Testing::LogCapture log;
+  std::u16string sixteen = u"external.getGsName(1";
+  for (int i = 1; i < 16; ++i) sixteen += u",1";
+  const std::vector<PageScriptCall> kept = FindExternalCalls(sixteen + u"); " + sixteen + u",'x');");
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].mArguments.size(), 16u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external.getGsName"), 1u);
+
+  std::u16string many;
+  for (size_t i = 0; i < kMaxScriptCalls + 500; ++i) many += u"external.getNewMsg();";
+  EXPECT_EQ(FindExternalCalls(many).size(), kMaxScriptCalls);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page calls beyond 1000 left out: 500"), 1u);
+}
