@@ -32,7 +32,8 @@ Pages (HTML, UTF-8):
                            server, log-off and IM addresses, server list);
                            with reply=broken the reply is cut short (no JSON),
                            with reply=deep-objects or deep-arrays it holds a
-                           member nested 100,000 levels deep
+                           member nested 100,000 levels deep, with reply=huge
+                           300 MB of filler follow it
     /files/NAME            a file of the --files directory (the loader, the
                            plug-in installer, launcher builds); NAME.md5 gives
                            the MD5 of NAME in the launcher's digest text (the
@@ -341,11 +342,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                        % html.escape(hostile)))
         self.send(200, page("Demo game", body))
 
-    def send_huge(self, head, pad):
-        """The page and pad bytes of filler, chunked and made as they go out:
-        a client that takes it all takes 300 MB."""
+    def send_huge(self, head, pad, content_type="text/html; charset=utf-8"):
+        """head and pad bytes of filler, chunked and made as they go out: a
+        client that takes it all takes them all."""
         self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Type", content_type)
         self.send_header("Transfer-Encoding", "chunked")
         self.end_headers()
         if self.command == "HEAD":
@@ -385,6 +386,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             text = json.dumps(reply, ensure_ascii=False)
         if shape == "broken":
             text = text[:len(text) // 2]
+        if shape == "huge":
+            return self.send_huge(text.encode("utf-8"), 300 << 20, "application/json; charset=utf-8")
         self.send(200, text, "application/json; charset=utf-8")
 
     def local_address(self):

@@ -48,7 +48,7 @@ SitePage LoadSitePage(const std::u16string& url) {
   if (events.mFailed) {
     // The layer logs only its own line: ask once more for the reason.
     NamedByteBuffer ignored;
-    page.mFailure = DownloadToMemory(url, ignored).Reason();
+    page.mFailure = DownloadToMemory(url, ignored, kMaxPageBytes).Reason();
     return page;
   }
   page.mLoaded = true;

@@ -75,6 +75,7 @@ def main():
         write(p('broken.ini'), server % '&reply=broken')
         write(p('deep-objects.ini'), server % '&reply=deep-objects')
         write(p('deep-arrays.ini'), server % '&reply=deep-arrays')
+        write(p('huge.ini'), server % '&reply=huge')
         trust = '[trust]\r\npublisher1=%s\r\nsupport=%s\r\nrevocationURL=%s/revocation/%%s\r\n' % (
             PUBLISHER, SUPPORT, site)
         write(p('signer.ini'), trust % 'empty')
@@ -131,6 +132,9 @@ def main():
             ('server data nested 100,000 arrays deep', dict(query='', server_file=p('deep-arrays.ini')), 1,
              {'server-data': ('FAILED', 'the launcher refuses the reply of %s/serverinfo?sid=2&reply=deep-arrays: '
                               'the reply nests deeper than 64 levels' % site)}, ORDER),
+            ('server data of 300 MB', dict(query='', server_file=p('huge.ini')), 1,
+             {'server-data': ('FAILED', 'cannot fetch %s/serverinfo?sid=2&reply=huge: larger than 1048576 bytes, '
+                              'which the launcher refuses' % site)}, ORDER),
             ('a megabyte of "&" in the page text', dict(query='&hostile=amp-text'), 0,
              {'page': ('ok', site + '/game/play?sid=2&hostile=amp-text, 6 "param" element(s)'),
               'result': ('ok', '')}, ORDER),
