@@ -4,6 +4,7 @@
 // (the boss key). A file that reads is written again and must read back
 // the same.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,14 +23,27 @@ using namespace Orvex;
 
 namespace {
 
-// The files live in a directory of the run's own, its working directory.
-void EnterOwnDirectory() {
-  static bool entered = false;
-  if (entered) return;
-  char folder[] = "/tmp/orvex-install-files-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
-  entered = true;
-}
+// The files live in a folder of the run's own, "install-files-work" in the
+// directory the run starts in, which is the working directory only while an
+// input is read (libFuzzer's folders are named relative to the start).
+class OwnDirectory {
+ public:
+  OwnDirectory() {
+    if (sStart.empty()) {
+      char start[4096];
+      if (getcwd(start, sizeof(start)) == nullptr) std::abort();
+      sStart = start;
+      mkdir((sStart + "/install-files-work").c_str(), 0700);
+    }
+    if (chdir((sStart + "/install-files-work").c_str()) != 0) std::abort();
+  }
+  ~OwnDirectory() {
+    if (chdir(sStart.c_str()) != 0) std::abort();
+  }
+
+ private:
+  static inline std::string sStart;
+};
 
 void InstallInfo(const uint8_t* data, size_t size) {
   if (!WriteWholeFile(u"install.inf", data, _dword(size))) std::abort();
@@ -63,7 +77,7 @@ void BossKey(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 65536) return 0;
   QuietLog();
-  EnterOwnDirectory();
+  OwnDirectory inside;
   if (data[0] % 2 == 0) {
     InstallInfo(data + 1, size - 1);
   } else {
