@@ -66,7 +66,9 @@ void ReadPage(const std::string& bytes) {
   std::vector<PageParam> params;
   ReadElementParams(markup, u"param", params);
   size_t calls = 0;
-  for (const std::u16string& script : markup.Scripts()) calls += FindExternalCalls(script).size();
+  ScriptCallTally tally;
+  for (const std::u16string& script : markup.Scripts()) calls += FindExternalCalls(script, tally).size();
+  tally.Report();
   benchmark::DoNotOptimize(calls);
   benchmark::DoNotOptimize(markup.Text().size());
 }

@@ -51,11 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   PageConsoleLog console;
   _dword now = 0;
+  ScriptCallTally tally;
   for (const std::u16string& script : markup.Scripts()) {
-    for (const PageScriptCall& call : FindExternalCalls(script)) {
+    for (const PageScriptCall& call : FindExternalCalls(script, tally)) {
       if (!call.mArguments.empty()) console.Write(1, call.mArguments.back().c_str(), now += 7);
     }
   }
+  if (tally.mKept > kMaxPageCalls) __builtin_trap();
+  tally.Report();
   EscapeLogText(text.c_str(), PageConsoleLog::kMaxUnits);
   return 0;
 }

@@ -245,22 +245,13 @@ _bool PageLayer::Poll() {
   if (!raise(kEventBeforeScriptExecute)) return _true;
   // The handlers may navigate again: work on a copy of the calls.
   std::vector<PageScriptCall> calls;
-  size_t dropped = 0;
+  ScriptCallTally tally;
   for (const PageDocument& document : mDocuments) {
     for (const std::u16string& script : document.mMarkup.Scripts()) {
-      for (PageScriptCall& call : FindExternalCalls(script)) {
-        // As many for the whole load as for one script.
-        if (calls.size() < kMaxScriptCalls) {
-          calls.push_back(std::move(call));
-        } else {
-          ++dropped;
-        }
-      }
+      for (PageScriptCall& call : FindExternalCalls(script, tally)) calls.push_back(std::move(call));
     }
   }
-  if (dropped != 0) {
-    PrintTrace(u"[MC] Page layer makes %u external calls, %u more dropped", _dword(kMaxScriptCalls), _dword(dropped));
-  }
+  tally.Report();
   for (const PageScriptCall& call : calls) {
     mEvents.OnPageCall(call);
     if (!current()) return _true;

@@ -6,7 +6,7 @@ namespace Orvex {
 
 namespace {
 
-// Refused calls logged one by one per script.
+// Refused calls logged one by one per page.
 constexpr size_t kLoggedRefusals = 8;
 constexpr size_t kMaxArguments = 16;
 
@@ -72,11 +72,23 @@ _bool ReadArguments(const std::u16string& text, size_t& i, std::vector<std::u16s
 
 }  // namespace
 
+void ScriptCallTally::Report() const {
+  if (mDropped != 0) PrintTrace(u"[MC] Page calls beyond %u left out: %u", _dword(kMaxPageCalls), _dword(mDropped));
+  if (mRefused > kLoggedRefusals) {
+    PrintTrace(u"[MC] Page calls not understood: %u more", _dword(mRefused - kLoggedRefusals));
+  }
+}
+
 std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
+  ScriptCallTally tally;
+  std::vector<PageScriptCall> calls = FindExternalCalls(script, tally);
+  tally.Report();
+  return calls;
+}
+
+std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script, ScriptCallTally& tally) {
   static const std::u16string kExternal = u"external.";
   std::vector<PageScriptCall> calls;
-  size_t refused = 0;
-  size_t dropped = 0;
   size_t at = 0;
   while ((at = script.find(kExternal, at)) != std::u16string::npos) {
     if (at > 0 && IsNameChar(script[at - 1])) {
@@ -93,7 +105,7 @@ std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
       i = open + 1;
       call.mCalled = _true;
       if (!ReadArguments(script, i, call.mArguments)) {
-        if (++refused <= kLoggedRefusals) {
+        if (++tally.mRefused <= kLoggedRefusals) {
           PrintTrace(u"[MC] Page call not understood: external.%ls", call.mName.c_str());
         }
         at = i;
@@ -101,15 +113,12 @@ std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
       }
       at = i;
     }
-    if (calls.size() < kMaxScriptCalls) {
+    if (tally.mKept < kMaxPageCalls) {
+      ++tally.mKept;
       calls.push_back(std::move(call));
     } else {
-      ++dropped;
+      ++tally.mDropped;
     }
-  }
-  if (dropped != 0) PrintTrace(u"[MC] Page calls beyond %u left out: %u", _dword(kMaxScriptCalls), _dword(dropped));
-  if (refused > kLoggedRefusals) {
-    PrintTrace(u"[MC] Page calls not understood: %u more", _dword(refused - kLoggedRefusals));
   }
   return calls;
 }

@@ -43,8 +43,9 @@ TEST(PageScriptCallsTest, RefusedCallsAreReadOnceAndLoggedBriefly) {
   EXPECT_EQ(log.trace.Count(u"[MC] Page calls not understood: 993 more"), 1u);
 }
 
-// What a script can make the layer keep is bounded: sixteen arguments a
-// call, a thousand calls a script.
+// What a page's scripts can make the layer keep is bounded: sixteen
+// arguments a call, a thousand calls a page, and a few lines of refused
+// calls.
 TEST(PageScriptCallsTest, ArgumentsAndCallsAreBounded) {
   Testing::LogCapture log;
   std::u16string sixteen = u"external.getGsName(1";
@@ -54,8 +55,17 @@ TEST(PageScriptCallsTest, ArgumentsAndCallsAreBounded) {
   EXPECT_EQ(kept[0].mArguments.size(), 16u);
   EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external.getGsName"), 1u);
 
-  std::u16string many;
-  for (size_t i = 0; i < kMaxScriptCalls + 500; ++i) many += u"external.getNewMsg();";
-  EXPECT_EQ(FindExternalCalls(many).size(), kMaxScriptCalls);
+  // Over the scripts of a page.
+  std::u16string scripts[3];
+  for (size_t i = 0; i < 500; ++i) {
+    for (std::u16string& script : scripts) script += u"external.getNewMsg(); external.getGsName(x);";
+  }
+  ScriptCallTally tally;
+  size_t calls = 0;
+  for (const std::u16string& script : scripts) calls += FindExternalCalls(script, tally).size();
+  tally.Report();
+  EXPECT_EQ(calls, kMaxPageCalls);
   EXPECT_EQ(log.trace.Count(u"[MC] Page calls beyond 1000 left out: 500"), 1u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page call not understood: external.getGsName"), 1u + 8u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page calls not understood: 1492 more"), 1u);
 }
