@@ -44,6 +44,8 @@ struct ServerData {
 
 // Objects and arrays nested deeper than this refuse the whole reply.
 constexpr size_t kServerDataDepth = 64;
+// The server list keeps its first this many servers (and the current one).
+constexpr size_t kMaxServers = 1000;
 
 enum class ServerReply { kUnsigned, kSigned, kShort };
 

@@ -150,3 +150,23 @@ TEST(ServerDataTest, DeeplyNestedRepliesAreRefusedInEveryForm) {
     }
   }
 }
+
+// A list of 1500 servers fills the title bar's menu and the combo box with
+// the first thousand; the page's own server is still found or added.
+TEST(ServerDataTest, TheServerListKeepsItsFirstThousand) {
+  std::string reply = R"({"status":"ok","user_name":"p","servers":[)";
+  for (int i = 1; i <= 1500; ++i) {
+    reply += (i > 1 ? "," : "") + std::string(R"({"name":"s)") + std::to_string(i) +
+             R"(","url":"http://g.test/play?sid=)" + std::to_string(i) + "\"}";
+  }
+  reply += "]}";
+  ServerData data;
+  std::string error;
+  const ServerPage page{u"http://g.test/play?sid=1400", u"sid", u""};
+  data.mCurrentServer = u"s1400";
+  ASSERT_TRUE(ReadServerData(reply, ServerReply::kSigned, Keys(true), u"ok", page, data, error)) << error;
+  ASSERT_EQ(data.mServers.size(), kMaxServers + 1);
+  EXPECT_EQ(T(data.mServers[kMaxServers - 1].mName), u"s1000");
+  EXPECT_EQ(T(data.mServers.back().mName), u"s1400");
+  EXPECT_EQ(T(data.mServers.back().mURL), u"http://g.test/play?sid=1400");
+}
