@@ -85,6 +85,9 @@ fuzz: native
 	cd $(NATIVE)/fuzz && for kind in zip memory-image manifest; do \
 	  ../$$(echo $$kind | tr - _)_fuzz -max_total_time=$(FUZZ_TIME) -max_len=65536 \
 	    -rss_limit_mb=2048 $$kind-corpus storage-seeds/$$kind || exit 1; done
+	cd $(NATIVE)/fuzz && for kind in page server-data revocation-list game-parameters install-files; do \
+	  ../$$(echo $$kind | tr - _)_fuzz -max_total_time=$(FUZZ_TIME) -max_len=1048576 -timeout=1 \
+	    -rss_limit_mb=2048 $$kind-corpus outside-seeds/$$kind || exit 1; done
 	if [ -x $(NATIVE)/program_resources_fuzz ]; then cd $(NATIVE)/fuzz && ../program_resources_fuzz \
 	  -max_total_time=$(FUZZ_TIME) -max_len=65536 -rss_limit_mb=2048 program-resources-corpus \
 	  $(NATIVE)/fixtures/programs; fi

@@ -10,13 +10,14 @@ namespace {
 
 constexpr _dword kRetryPauseMs = 1000;
 
-// Runs on the download's own worker: attempts until one succeeds or the
-// worker is stopped, then frees the request. Runs once.
+// Runs on the download's own worker: attempts until one succeeds, the body
+// is found too long or the worker is stopped, then frees the request. Runs
+// once.
 _bool DownloadTask(WorkerThread* worker, void* user, _dword) {
   WebRequest* request = static_cast<WebRequest*>(user);
   request->mWorker = worker;
   while (!worker->IsStopping()) {
-    if (PerformRequest(request)) break;
+    if (PerformRequest(request) || request->mTooLarge) break;
     if (!worker->Sleep(kRetryPauseMs)) break;
   }
   delete request;
@@ -63,10 +64,11 @@ WebRequest* NewRequest(StringPtr url, _dword timeout, _long rangeBegin, _long ra
 
 WorkerThread* DownloadToBuffer(StringPtr url, NamedByteBuffer* target, _dword timeout,
                                _long rangeBegin, _long rangeEnd, WebConnection connection,
-                               StringPtr cookie, ProgressCell* progress) {
+                               StringPtr cookie, ProgressCell* progress, _dword maxBytes) {
   WebRequest* request = NewRequest(url, timeout, rangeBegin, rangeEnd, connection, cookie, progress);
   if (request == _null) return _null;
   request->mTarget = target;
+  request->mMaxBytes = maxBytes;
   if (target != _null) {
     // Emptied now; its storage serves the new body.
     _dword capacity = 0;

@@ -24,10 +24,11 @@ class WorkerThread;
 // transfer time-out); the result is null and the cell tells the outcome.
 //
 // rangeBegin/rangeEnd select bytes [begin, end) of the resource (end -1:
-// to its end). The cookie is sent to the URL's own host only.
+// to its end). The cookie is sent to the URL's own host only. A body longer
+// than maxBytes (0: no limit) fails, and is not tried again.
 WorkerThread* DownloadToBuffer(StringPtr url, NamedByteBuffer* target, _dword timeout,
                                _long rangeBegin, _long rangeEnd, WebConnection connection,
-                               StringPtr cookie, ProgressCell* progress);
+                               StringPtr cookie, ProgressCell* progress, _dword maxBytes = 0);
 
 // As DownloadToBuffer, handing each block of the body to callback instead.
 WorkerThread* DownloadToCallback(StringPtr url, WebDataCallback callback, void* user1, void* user2,

@@ -45,6 +45,7 @@ struct Attempt {
   _bool mRangeIgnored;   // ... and the answer was the whole resource
   _bool mRestart;        // ... which is what the request wants: start over
   _bool mOutOfMemory;
+  _bool mTooLarge;       // the body passed the request's limit
   char mError[CURL_ERROR_SIZE];  // libcurl's reason for a failed transfer
 };
 
@@ -79,6 +80,15 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     }
   }
   if (!IsSuccess(attempt.mStatus) || attempt.mRangeIgnored) return bytes;
+  if (request.mMaxBytes != 0) {
+    const _qword before = request.mTarget != _null ? _qword(attempt.mRestart ? 0 : _dword(request.mReceived)) +
+                                                         request.mPending.Size()
+                                                   : _qword(request.mDelivered);
+    if (before + bytes > request.mMaxBytes) {
+      attempt.mTooLarge = _true;
+      return 0;
+    }
+  }
   if (request.mTarget != _null) {
     // Offsets are signed 32-bit: what is kept and what arrives must fit.
     _dword kept = attempt.mRestart ? 0 : static_cast<_dword>(request.mReceived);
@@ -255,6 +265,13 @@ _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Att
   if (attempt.mOutOfMemory) {
     PrintTraceAndError(u"[WS] Web download has no room for the data of : %ls", request.mUrl.Str());
   }
+  request.mTooLarge = attempt.mTooLarge || (request.mMaxBytes != 0 && result == CURLE_FILESIZE_EXCEEDED);
+  if (request.mTooLarge) {
+    PrintTraceAndError(u"[WS] Web download larger than %u bytes : %ls", request.mMaxBytes, request.mUrl.Str());
+    // No part of such a body is kept, nor resumed from.
+    request.mPending.Clear();
+    if (request.mTarget != _null) request.mTarget->Release();
+  }
   if (request.mTarget != _null) {
     if (attempt.mRestart && request.mPending.Size() != 0) request.mTarget->Release();
     if (!request.mPending.MoveTo(*request.mTarget)) {
@@ -290,7 +307,7 @@ _bool RunAttempt(WebRequest& request) {
   const String* redirected = state.LastRedirect(request.mUrl);
   const _char* url = redirected != _null ? redirected->Str() : request.mUrl.Str();
 
-  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, ""};
+  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, _false, ""};
   if (attempt.mWorker == _null) attempt.mWorker = state.mAbortWorker;
 
   _chara urlText[kTextBytes];
@@ -326,6 +343,9 @@ _bool RunAttempt(WebRequest& request) {
     if (timeout < 1) timeout = 1;
   }
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout);
+  // A Content-Length over the limit fails before any body is read.
+  curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.mMaxBytes));
+  request.mTooLarge = _false;
 
   _bool complete = _false;
   _bool rangeOk = ApplyRange(request, handle, attempt, &complete);
@@ -366,7 +386,7 @@ _bool RunAttempt(WebRequest& request) {
 WebRequest::WebRequest()
     : mTarget(_null), mCallback(_null), mUser1(_null), mUser2(_null), mWorker(_null),
       mTimeout(kWebNoTimeout), mProgress(_null), mReceived(0), mDelivered(0), mRangeBegin(0),
-      mRangeEnd(-1), mConnection(_null), mOwnsConnection(_false), mStatus(0) {}
+      mRangeEnd(-1), mConnection(_null), mMaxBytes(0), mTooLarge(_false), mOwnsConnection(_false), mStatus(0) {}
 
 WebRequest::~WebRequest() { FreeRequest(this); }
 

@@ -47,6 +47,12 @@ struct WebRequest {
   _long mRangeEnd;    // one past the last byte wanted, -1: to the end
   WebConnection mConnection;
   WebPendingData mPending;  // this attempt's body, not yet in the target
+  // A body longer than this fails the attempt as soon as it is known to be
+  // (its Content-Length, or the bytes as they come) and leaves the target
+  // empty; 0: no limit.
+  _dword mMaxBytes;
+  // Set by the service when the last attempt failed for that reason.
+  _bool mTooLarge;
 
   // Set by the service: the connection was made by it (kept across an
   // accepted redirect) and is released with the request.

@@ -1,8 +1,10 @@
 #include "engine/platform/WorkerThread.h"
 
 #include <chrono>
+#include <new>
 #include <system_error>
 
+#include "engine/common/Print.h"
 #include "engine/platform/ThreadId.h"
 
 namespace Orvex {
@@ -85,6 +87,16 @@ _bool WorkerThread::TakeTask(TaskEntry& entry) {
   return _true;
 }
 
+_bool WorkerThread::RunTask(const TaskEntry& entry) {
+  // A task that runs out of memory ends alone: the program goes on.
+  try {
+    return entry.mTask(this, entry.mUser, entry.mValue);
+  } catch (const std::bad_alloc&) {
+    PrintTraceAndError(u"[KL] Worker task at thread 0x%x ended: out of memory", mThreadId.load());
+    return _false;
+  }
+}
+
 void WorkerThread::Run() {
   mThreadId.store(CurrentThreadId());
   {
@@ -100,7 +112,7 @@ void WorkerThread::Run() {
     for (_dword i = 0; i < round; ++i) {
       TaskEntry entry;
       if (!TakeTask(entry)) break;
-      if (entry.mTask(this, entry.mUser, entry.mValue)) {
+      if (RunTask(entry)) {
         std::lock_guard<std::mutex> hold(mLock);
         mTasks.Enqueue(entry);
       }

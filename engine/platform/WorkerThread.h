@@ -68,6 +68,7 @@ class WorkerThread {
   };
 
   void Run();
+  _bool RunTask(const TaskEntry& entry);
   _bool TakeTask(TaskEntry& entry);
 
   std::thread mThread;

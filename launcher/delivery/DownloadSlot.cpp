@@ -18,13 +18,14 @@ void DownloadSlot::Stop() {
   mDownload = nullptr;
 }
 
-void DownloadSlot::Start(const String& url, const String& cookie, _long kind) {
+void DownloadSlot::Start(const String& url, const String& cookie, _long kind, _dword maxBytes) {
   Stop();
   mProgress.Exchange(0.0f);
   mStallStart = 0;
   mBuffer.Release();
   mKind = kind;
-  mDownload = DownloadToBuffer(url, &mBuffer, kWebAsynchronous, 0, -1, WebConnection(), cookie, &mProgress);
+  mDownload = DownloadToBuffer(url, &mBuffer, kWebAsynchronous, 0, -1, WebConnection(), cookie, &mProgress,
+                               maxBytes);
   if (mDownload == nullptr) PrintTraceAndError(u"[MC] Download not started: %ls", url.Str());
 }
 
@@ -34,7 +35,7 @@ void DownloadSlot::StartServerData(const ServerDataRequest& request, const Strin
                                    request.mSignTemplate);
   mTargetFile = u"";
   PrintTrace(u"[MC] Start download server info from %ls", url.Str());
-  Start(url, cookie, _SLOT_SERVER_DATA);
+  Start(url, cookie, _SLOT_SERVER_DATA, kMaxServerDataBytes);
 }
 
 void DownloadSlot::StartFileDownload(const String& url, const String& file) {

@@ -37,6 +37,8 @@ class DownloadSlot {
   // A download's progress may sit at 0.0 or 0.5 this long before it counts
   // as stalled.
   static constexpr _dword kStallMilliseconds = 5000;
+  // A server-data reply longer than this is refused as it arrives.
+  static constexpr _dword kMaxServerDataBytes = 1u << 20;
   // The limit of the report request and of a fetched text.
   static constexpr _dword kSynchronousMilliseconds = 3000;
   // A fetched text keeps at most this many units, with its terminator.
@@ -85,7 +87,7 @@ class DownloadSlot {
   _bool WriteSucceeded() const { return mWriteSucceeded; }
 
  private:
-  void Start(const String& url, const String& cookie, _long kind);
+  void Start(const String& url, const String& cookie, _long kind, _dword maxBytes = 0);
 
   WorkerThread* mDownload = nullptr;
   ProgressCell mProgress;

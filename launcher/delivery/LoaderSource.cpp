@@ -236,7 +236,7 @@ void LoaderSource::StartRevocationCheck(const String& url) {
   PrintTrace(u"[MC] Start revocation check from %ls", url.Str());
   // The list is the maker's: no connection of the operator's, no cookie.
   mDownload = DownloadToBuffer(url, &mDownloadBuffer, kWebAsynchronous, 0, -1, WebConnection(), u"",
-                               &mRevocationProgress);
+                               &mRevocationProgress, kMaxRevocationListBytes);
   if (mDownload == nullptr) {
     PrintTraceAndError(u"[MC] Download not started: %ls", url.Str());
     return;

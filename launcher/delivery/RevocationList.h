@@ -16,6 +16,9 @@
 
 namespace Orvex {
 
+// A longer list is refused as it arrives.
+constexpr _dword kMaxRevocationListBytes = 4u << 20;
+
 struct RevocationEntry {
   Digest mDigest;
   String mMessage;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 #include "engine/common/StringEncoding.h"
 #include "launcher/delivery/ServerDataRequest.h"
 
@@ -39,6 +41,31 @@ String Member(const Json& object, const String& key) {
   return String();
 }
 
+// Whether objects and arrays nest deeper than limit, brackets in strings
+// aside. One pass; the library's parse with a callback would cost a walk
+// over the siblings of every object instead.
+bool NestsDeeperThan(const std::string& text, size_t limit) {
+  size_t depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > limit) return true;
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 const Json* FirstOf(const Json& value, bool (Json::*kind)() const) {
   if ((value.*kind)()) return &value;
   if (!value.is_structured()) return nullptr;
@@ -68,6 +95,7 @@ void ReadServerList(const Json& reply, ServerReply form, const ServerDataKeys& k
   const Json* list = FirstArray(reply);
   if (list == nullptr) return;
   for (const Json& element : *list) {
+    if (data.mServers.size() == kMaxServers) return;
     ServerEntry entry;
     entry.mName = Member(element, keys.mServerName);
     entry.mURL = Member(element, keys.mServerURL);
@@ -104,6 +132,12 @@ void FindCurrentServer(ServerReply form, const ServerPage& page, ServerData& dat
 
 bool ReadServerData(const std::string& reply, ServerReply form, const ServerDataKeys& keys,
                     const String& expectedStatus, const ServerPage& page, ServerData& data, std::string& error) {
+  // The walks below recurse once per level: a deeper reply is refused
+  // before it is parsed.
+  if (NestsDeeperThan(reply, kServerDataDepth)) {
+    error = "the reply nests deeper than " + std::to_string(kServerDataDepth) + " levels";
+    return false;
+  }
   const Json document = Json::parse(reply, nullptr, false);
   if (document.is_discarded() || !document.is_object()) {
     error = "the reply is no JSON object";

@@ -42,6 +42,11 @@ struct ServerData {
   std::vector<ServerEntry> mServers;
 };
 
+// Objects and arrays nested deeper than this refuse the whole reply.
+constexpr size_t kServerDataDepth = 64;
+// The server list keeps its first this many servers (and the current one).
+constexpr size_t kMaxServers = 1000;
+
 enum class ServerReply { kUnsigned, kSigned, kShort };
 
 // The page address the reply is matched against, and the parameter names
@@ -53,8 +58,8 @@ struct ServerPage {
 };
 
 // Reads a reply of the form into data. False (and only the status changed)
-// when the bytes are no JSON object or the status is not the expected one;
-// error then says why.
+// when the bytes are no JSON object, nest too deep or the status is not the
+// expected one; error then says why.
 bool ReadServerData(const std::string& reply, ServerReply form, const ServerDataKeys& keys,
                     const String& expectedStatus, const ServerPage& page, ServerData& data, std::string& error);
 

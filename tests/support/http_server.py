@@ -25,11 +25,16 @@ disturb each other. Standard library only.
     GET /blob/<name>/<options>         the same, the options as a path segment
     GET /page/<name>?<options>         the page tests/support/pages/<name> as
                                        text/html, with "{{PORT}}" replaced by
-                                       the server's port, "{{ID}}" by the id
-                                       and "{{COUNT}}" by the number of this
-                                       request for the id; the options
+                                       the server's port, "{{ID}}" by the id,
+                                       "{{COUNT}}" by the number of this
+                                       request for the id and
+                                       "{{REPEAT <n>}}text{{END}}" by n times
+                                       the text; the options
                                        redirect (with to), status, stall and
-                                       times apply as below
+                                       times apply as below; pad=<n> adds <n>
+                                       bytes of filler text after the page,
+                                       made as it is sent (with chunked=1
+                                       chunked, else with its Content-Length)
 
 The data of /gen/<size>/<seed> is the output of the 32-bit Mersenne Twister
 (MT19937, seeded like std::mt19937(seed)), each word stored little-endian,
@@ -440,10 +445,33 @@ class Handler(BaseHTTPRequestHandler):
             body = page.read()
         body = (body.replace(b"{{PORT}}", str(self.server.server_address[1]).encode())
                 .replace(b"{{ID}}", self.key.encode()).replace(b"{{COUNT}}", str(self.ordinal).encode()))
-        self.send_head(200, [("Content-Type", "text/html"), ("Content-Length", str(len(body))),
-                             ("Cache-Control", "no-store")])
-        if self.command != "HEAD":
+        body = re.sub(rb"\{\{REPEAT (\d+)\}\}(.*?)\{\{END\}\}", lambda m: m.group(2) * int(m.group(1)), body,
+                      flags=re.S)
+        pad = int(query.get("pad", "0"))
+        chunked = pad > 0 and query.get("chunked") == "1"
+        headers = [("Content-Type", "text/html"), ("Cache-Control", "no-store")]
+        if chunked:
+            headers.append(("Transfer-Encoding", "chunked"))
+        else:
+            headers.append(("Content-Length", str(len(body) + pad)))
+        self.send_head(200, headers)
+        if self.command == "HEAD":
+            return
+        if pad == 0:
             self.send(body)
+            return
+        # The filler is made piece by piece: a huge page costs no memory here.
+        piece = (b"filler text " * (CHUNK // 12 + 1))[:CHUNK]
+        pieces = [body]
+        left = pad
+        while pieces or left > 0:
+            if not pieces:
+                pieces.append(piece[:min(left, CHUNK)])
+                left -= len(pieces[0])
+            data = pieces.pop()
+            self.send(b"%x\r\n%s\r\n" % (len(data), data) if chunked else data)
+        if chunked:
+            self.send(b"0\r\n\r\n")
 
     def hold(self, seconds):
         """The stall: sends nothing for `seconds`. False when the client

@@ -30,7 +30,10 @@ Pages (HTML, UTF-8):
                            the operator's other pages
     /serverinfo?sid=N      the server data as JSON (status, user name, current
                            server, log-off and IM addresses, server list);
-                           with reply=broken the reply is cut short (no JSON)
+                           with reply=broken the reply is cut short (no JSON),
+                           with reply=deep-objects or deep-arrays it holds a
+                           member nested 100,000 levels deep, with reply=huge
+                           300 MB of filler follow it
     /files/NAME            a file of the --files directory (the loader, the
                            plug-in installer, launcher builds); NAME.md5 gives
                            the MD5 of NAME in the launcher's digest text (the
@@ -67,6 +70,10 @@ The game page's knobs choose the loader delivery of that page load:
     stall=main             the main host never answers the loader download
                            (it holds the connection until the client goes);
                            the mirrors answer
+    hostile=amp-text|amp-attr
+                           the page with 1 MB of "&" in its text or in an
+                           attribute value
+    hostile=huge           the page and 300 MB of filler after it, chunked
 An unknown knob value gets a 400 page that names it.
 
 The knobs that act at download time travel in liburl's query, which
@@ -325,7 +332,37 @@ class Handler(http.server.BaseHTTPRequestHandler):
         ]
         elements = "\n".join("<param name=\"%s\" value=\"%s\">" % (html.escape(n), html.escape(v)) for n, v in params)
         body = "<p>Server %s is starting.</p>\n<object id=\"game\">\n%s\n</object>" % (html.escape(sid), elements)
+        hostile = query.get("hostile", [""])[0]
+        if hostile == "amp-text":
+            body += "\n<p>" + "&" * (1 << 20) + "</p>"
+        elif hostile == "amp-attr":
+            body += "\n<div title=\"" + "&" * (1 << 20) + "\">x</div>"
+        elif hostile == "huge":
+            return self.send_huge(page("Demo game", body).encode("utf-8"), 300 << 20)
+        elif hostile:
+            return self.send(400, page("Bad game page request", "<p>No such knob value: hostile=%s</p>"
+                                       % html.escape(hostile)))
         self.send(200, page("Demo game", body))
+
+    def send_huge(self, head, pad, content_type="text/html; charset=utf-8"):
+        """head and pad bytes of filler, chunked and made as they go out: a
+        client that takes it all takes them all."""
+        self.send_response(200)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        piece = b"<p>filler</p>" * 80000
+        try:
+            self.wfile.write(b"%x\r\n%s\r\n" % (len(head), head))
+            while pad > 0:
+                data = piece[:pad]
+                pad -= len(data)
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(data), data))
+            self.wfile.write(b"0\r\n\r\n")
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
 
     def server_info(self, query):
         sid = query.get("sid", ["1"])[0]
@@ -340,9 +377,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
             "list": [{"server_name": name, "server_url": "%s/game/play?sid=%d" % (self.site.base, n)}
                      for n, name in SERVERS],
         }
-        text = json.dumps(reply, ensure_ascii=False)
-        if query.get("reply", [""])[0] == "broken":
+        shape = query.get("reply", [""])[0]
+        if shape in ("deep-objects", "deep-arrays"):
+            # A member nested 100,000 levels deep (600 KB).
+            opening, closing = ('{"a":', "}") if shape == "deep-objects" else ("[", "]")
+            reply["deep"] = "@DEEP@"
+            text = json.dumps(reply, ensure_ascii=False).replace(
+                '"@DEEP@"', opening * 100000 + "1" + closing * 100000)
+        else:
+            text = json.dumps(reply, ensure_ascii=False)
+        if shape == "broken":
             text = text[:len(text) // 2]
+        if shape == "huge":
+            return self.send_huge(text.encode("utf-8"), 300 << 20, "application/json; charset=utf-8")
         self.send(200, text, "application/json; charset=utf-8")
 
     def local_address(self):

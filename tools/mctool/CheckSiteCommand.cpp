@@ -7,6 +7,7 @@
 #include "engine/platform/Md5.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/CompressionFormat.h"
+#include "launcher/delivery/DownloadSlot.h"
 #include "launcher/delivery/GameParameters.h"
 #include "launcher/delivery/LoaderAddress.h"
 #include "launcher/delivery/LoaderTrust.h"
@@ -116,7 +117,7 @@ void CheckServerData(Report& report, const Options& options, const SitePage& pag
   const String url = ServerDataURL(request.mUrlTemplate, request.mParamName, request.mAltParamName, pageURL,
                                    request.mSignTemplate);
   NamedByteBuffer buffer;
-  const ToolDownloadResult fetched = DownloadToMemory(Text(url), buffer);
+  const ToolDownloadResult fetched = DownloadToMemory(Text(url), buffer, DownloadSlot::kMaxServerDataBytes);
   if (!fetched.mOk) {
     report.Failed(kCheck, "cannot fetch " + Utf8(url) + ": " + fetched.Reason());
     return;
@@ -209,7 +210,7 @@ void CheckRevocation(Report& report, const LoaderTrust& trust, const Digest& dig
     return;
   }
   NamedByteBuffer list;
-  const ToolDownloadResult fetched = DownloadToMemory(Text(trust.mRevocationURL), list);
+  const ToolDownloadResult fetched = DownloadToMemory(Text(trust.mRevocationURL), list, kMaxRevocationListBytes);
   if (!fetched.mOk) {
     report.Failed(kCheck, "cannot fetch " + Utf8(trust.mRevocationURL) + ": " + fetched.Reason());
     return;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "tools/mctool/ToolDownload.h"
+#include "ui/web/PageFetch.h"
 #include "ui/web/PageLayer.h"
 
 namespace Orvex {
@@ -40,10 +41,14 @@ SitePage LoadSitePage(const std::u16string& url) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
+  if (events.mFailed && layer.WasTooLarge()) {
+    page.mFailure = "the page is larger than " + std::to_string(kMaxPageBytes) + " bytes: the launcher refuses it";
+    return page;
+  }
   if (events.mFailed) {
     // The layer logs only its own line: ask once more for the reason.
     NamedByteBuffer ignored;
-    page.mFailure = DownloadToMemory(url, ignored).Reason();
+    page.mFailure = DownloadToMemory(url, ignored, kMaxPageBytes).Reason();
     return page;
   }
   page.mLoaded = true;

@@ -12,10 +12,14 @@ namespace Orvex {
 struct ToolDownloadResult {
   bool mOk = false;
   _long mStatus = 0;  // HTTP status of the last answer, 0 without one
+  _dword mMaxBytes = 0;
+  bool mTooLarge = false;  // the body was longer than mMaxBytes
   // Why it failed, for a report line: "HTTP status 404", "no answer".
   std::string Reason() const;
 };
 
-ToolDownloadResult DownloadToMemory(const std::u16string& url, NamedByteBuffer& buffer);
+// A body longer than maxBytes (0: no limit) fails, as the launcher's
+// download of it does.
+ToolDownloadResult DownloadToMemory(const std::u16string& url, NamedByteBuffer& buffer, _dword maxBytes = 0);
 
 }  // namespace Orvex

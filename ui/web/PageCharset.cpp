@@ -1,6 +1,7 @@
 #include "ui/web/PageCharset.h"
 
 #include <cctype>
+#include <string_view>
 
 #include "engine/common/Memory.h"
 #include "engine/common/Print.h"
@@ -49,15 +50,16 @@ _bool IsValidUtf8(const std::string& bytes) {
   return _true;
 }
 
-std::u16string Latin1(const std::string& bytes) {
+std::u16string Latin1(std::string_view bytes) {
   std::u16string text;
   text.reserve(bytes.size());
   for (char c : bytes) text += static_cast<_char>(static_cast<unsigned char>(c));
   return text;
 }
 
-std::u16string Utf16(const std::string& bytes, _bool bigEndian) {
+std::u16string Utf16(std::string_view bytes, _bool bigEndian) {
   std::u16string text;
+  text.reserve(bytes.size() / 2);
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
     unsigned a = static_cast<unsigned char>(bytes[i]);
     unsigned b = static_cast<unsigned char>(bytes[i + 1]);
@@ -68,7 +70,7 @@ std::u16string Utf16(const std::string& bytes, _bool bigEndian) {
 
 // A converter that allocates the result (null destination).
 template <typename Convert>
-std::u16string Allocated(const std::string& bytes, Convert convert) {
+std::u16string Allocated(std::string_view bytes, Convert convert) {
   if (bytes.empty()) return std::u16string();
   _dword length = 0;
   _char* out = convert(_null, 0, bytes.data(), static_cast<_long>(bytes.size()), &length, _null);
@@ -125,11 +127,12 @@ _dword DetectPageCodePage(const std::string& bytes) {
 }
 
 std::u16string DecodePageBytes(const std::string& bytes, _dword codePage) {
-  std::string body = bytes;
-  if (codePage == kCodePageUtf8 && body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.erase(0, 3);
+  // A view past the byte-order mark: the page's bytes are not copied.
+  std::string_view body = bytes;
+  if (codePage == kCodePageUtf8 && body.compare(0, 3, "\xEF\xBB\xBF") == 0) body.remove_prefix(3);
   if ((codePage == kCodePageUtf16 || codePage == kCodePageUtf16Big) && body.size() >= 2 &&
       (body.compare(0, 2, "\xFF\xFE") == 0 || body.compare(0, 2, "\xFE\xFF") == 0)) {
-    body.erase(0, 2);
+    body.remove_prefix(2);
   }
   switch (codePage) {
     case kCodePageUtf8:
@@ -146,7 +149,7 @@ std::u16string DecodePageBytes(const std::string& bytes, _dword codePage) {
       break;
   }
   std::u16string text;
-  if (CodePageToText(codePage, body, text)) return text;
+  if (CodePageToText(codePage, std::string(body), text)) return text;
   PrintTrace(u"[MC] Page code page %u not available, read as Latin-1", codePage);
   return Latin1(body);
 }

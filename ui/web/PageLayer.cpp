@@ -1,6 +1,13 @@
 #include "ui/web/PageLayer.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include "engine/common/Print.h"
 #include "engine/platform/WorkerThread.h"
@@ -12,7 +19,11 @@ namespace Orvex {
 
 namespace {
 constexpr size_t kMaxDocuments = 32;
+// How long Stop waits for a running load before leaving it to end alone.
+constexpr auto kStopWait = std::chrono::milliseconds(100);
 const std::u16string kEmpty;
+std::atomic<size_t> sAbandoned{0};
+std::atomic<void (*)()> sDocumentHook{nullptr};
 }  // namespace
 
 // What the worker fills; the caller's thread reads it once mDone is set.
@@ -20,7 +31,10 @@ struct PageLayer::Load {
   std::u16string mUrl;
   _bool mRefresh = _false;
   _bool mFailed = _false;
+  _bool mTooLarge = _false;
   _long mStatus = 0;
+  // What the page and its frames may still bring.
+  _dword mBudget = kMaxPageBytes;
   std::vector<PageDocument> mDocuments;
   std::atomic<_bool> mDone{_false};
 };
@@ -41,14 +55,60 @@ void PageLayer::Refresh() {
   if (!mAddress.empty()) Start(mAddress, _true);
 }
 
+size_t PageLayer::AbandonedLoads() { return sAbandoned.load(); }
+
+void PageLayer::SetDocumentHook(void (*hook)()) { sDocumentHook.store(hook); }
+
 void PageLayer::Stop() {
-  if (mWorker != _null) {
-    mWorker->Stop();
-    delete mWorker;
-    mWorker = _null;
-  }
-  delete mLoad;
+  WorkerThread* worker = mWorker;
+  Load* load = mLoad;
+  mWorker = _null;
   mLoad = _null;
+  if (worker == _null) {
+    delete load;
+    return;
+  }
+  // The worker sees the request between documents and frames and aborts a
+  // fetch at once; a load busy elsewhere ends alone and touches nothing of
+  // the layer.
+  struct Ending {
+    std::mutex mLock;
+    std::condition_variable mSignal;
+    _bool mDone = _false;
+    _bool mLeft = _false;  // Stop no longer waits for it
+  };
+  auto ending = std::make_shared<Ending>();
+  const std::u16string url = load->mUrl;
+  std::thread thread;
+  try {
+    thread = std::thread([worker, load, ending] {
+      worker->Stop();
+      delete worker;
+      delete load;
+      std::lock_guard<std::mutex> hold(ending->mLock);
+      ending->mDone = _true;
+      if (ending->mLeft) --sAbandoned;
+      ending->mSignal.notify_all();
+    });
+  } catch (const std::system_error&) {
+    worker->Stop();
+    delete worker;
+    delete load;
+    return;
+  }
+  {
+    std::unique_lock<std::mutex> hold(ending->mLock);
+    if (!ending->mSignal.wait_for(hold, kStopWait, [&] { return ending->mDone; })) {
+      ending->mLeft = _true;
+      ++sAbandoned;
+    }
+  }
+  if (!ending->mLeft) {
+    thread.join();
+    return;
+  }
+  PrintTrace(u"[MC] Page layer leaves a load to end alone: %ls", url.c_str());
+  thread.detach();
 }
 
 _long PageLayer::Start(const std::u16string& url, _bool refresh) {
@@ -71,14 +131,34 @@ _long PageLayer::Start(const std::u16string& url, _bool refresh) {
 
 namespace {
 
+// A fetch within what the load may still bring; a refused one is logged.
+PageFetchResult FetchWithin(const std::u16string& address, _dword& budget, WorkerThread* worker) {
+  PageFetchResult fetched = FetchPage(address, worker, budget);
+  if (fetched.mTooLarge) {
+    PrintTraceAndError(u"[MC] Page layer refuses a page beyond %u bytes: %ls", kMaxPageBytes, address.c_str());
+  }
+  if (fetched.mOk) budget -= _dword(fetched.mBytes.size());
+  return fetched;
+}
+
 // Adds the document, then each of its frames with theirs (document order).
-void AddDocument(std::vector<PageDocument>& documents, PageFetchResult& fetched, _long depth, WorkerThread* worker) {
+void AddDocument(std::vector<PageDocument>& documents, PageFetchResult& fetched, _long depth, _dword& budget,
+                 WorkerThread* worker) {
+  if (worker->IsStopping()) return;
   PageDocument document;
   document.mAddress = fetched.mAddress;
   document.mDepth = depth;
   document.mCodePage = DetectPageCodePage(fetched.mBytes);
-  document.mMarkup = PageMarkup(DecodePageBytes(fetched.mBytes, document.mCodePage));
-  fetched.mBytes.clear();
+  {
+    const std::u16string text = DecodePageBytes(fetched.mBytes, document.mCodePage);
+    std::string().swap(fetched.mBytes);
+    document.mMarkup = PageMarkup(text);
+  }
+  if (void (*hook)() = sDocumentHook.load()) hook();
+  if (document.mMarkup.DroppedElements() != 0) {
+    PrintTrace(u"[MC] Page layer keeps %u elements of: %ls, %u more dropped", _dword(PageMarkup::kMaxElements),
+               document.mAddress.c_str(), _dword(document.mMarkup.DroppedElements()));
+  }
   std::vector<std::u16string> frames;
   if (depth < PageLayer::kFrameDepth) {
     for (const MarkupElement& element : document.mMarkup.Elements()) {
@@ -92,12 +172,16 @@ void AddDocument(std::vector<PageDocument>& documents, PageFetchResult& fetched,
   documents.push_back(std::move(document));
   for (const std::u16string& address : frames) {
     if (worker->IsStopping() || documents.size() >= kMaxDocuments) return;
-    PageFetchResult frame = FetchPage(address, worker);
+    if (budget == 0) {
+      PrintTrace(u"[MC] Page layer frame skipped, the page brought %u bytes: %ls", kMaxPageBytes, address.c_str());
+      continue;
+    }
+    PageFetchResult frame = FetchWithin(address, budget, worker);
     if (!frame.mOk) {
       PrintTrace(u"[MC] Page layer frame failed (%d): %ls", frame.mStatus, address.c_str());
       continue;
     }
-    AddDocument(documents, frame, depth + 1, worker);
+    AddDocument(documents, frame, depth + 1, budget, worker);
   }
 }
 
@@ -105,12 +189,21 @@ void AddDocument(std::vector<PageDocument>& documents, PageFetchResult& fetched,
 
 _bool PageLayer::RunLoad(WorkerThread* worker, void* user, _dword) {
   Load& load = *static_cast<Load*>(user);
-  PageFetchResult top = FetchPage(load.mUrl, worker);
-  if (!top.mOk) {
+  try {
+    PageFetchResult top = FetchWithin(load.mUrl, load.mBudget, worker);
+    if (!top.mOk) {
+      load.mFailed = _true;
+      load.mTooLarge = top.mTooLarge;
+      load.mStatus = top.mStatus;
+    } else {
+      AddDocument(load.mDocuments, top, 0, load.mBudget, worker);
+    }
+  } catch (const std::bad_alloc&) {
+    // This load ends as a failed one; the program goes on.
+    std::vector<PageDocument>().swap(load.mDocuments);
     load.mFailed = _true;
-    load.mStatus = top.mStatus;
-  } else {
-    AddDocument(load.mDocuments, top, 0, worker);
+    load.mStatus = 0;
+    PrintTraceAndError(u"[MC] Page layer has no memory for: %ls", load.mUrl.c_str());
   }
   load.mDone.store(_true);
   return _false;
@@ -123,6 +216,7 @@ _bool PageLayer::Poll() {
   mWorker->Stop();
   delete mWorker;
   mWorker = _null;
+  mTooLarge = load->mTooLarge;
   if (load->mFailed) {
     PrintTrace(u"[MC] Page layer load failed (%d): %ls", load->mStatus, load->mUrl.c_str());
     delete load;
@@ -151,11 +245,13 @@ _bool PageLayer::Poll() {
   if (!raise(kEventBeforeScriptExecute)) return _true;
   // The handlers may navigate again: work on a copy of the calls.
   std::vector<PageScriptCall> calls;
+  ScriptCallTally tally;
   for (const PageDocument& document : mDocuments) {
     for (const std::u16string& script : document.mMarkup.Scripts()) {
-      for (PageScriptCall& call : FindExternalCalls(script)) calls.push_back(std::move(call));
+      for (PageScriptCall& call : FindExternalCalls(script, tally)) calls.push_back(std::move(call));
     }
   }
+  tally.Report();
   for (const PageScriptCall& call : calls) {
     mEvents.OnPageCall(call);
     if (!current()) return _true;

@@ -64,13 +64,21 @@ class PageLayer {
   _long Navigate(const std::u16string& url);
   // Loads the current page again.
   void Refresh();
-  // Drops a running load.
+  // Drops a running load. Waits at most 100 ms for it: a load still busy
+  // then ends on its own and touches nothing of the layer.
   void Stop();
+  // Loads left to end on their own that have not ended yet.
+  static size_t AbandonedLoads();
+  // Called on a load's worker after each document is read (null: none):
+  // tests hold a load there.
+  static void SetDocumentHook(void (*hook)());
   // Raises the events of a load that has finished; true when it did.
   _bool Poll();
 
   _bool IsLoading() const { return mLoad != _null; }
   _bool IsComplete() const { return mComplete; }
+  // The last load failed on a page beyond kMaxPageBytes.
+  _bool WasTooLarge() const { return mTooLarge; }
   const std::u16string& CurrentURL() const { return mAddress; }
   const std::u16string& Title() const;
   const std::u16string& Text() const;
@@ -92,6 +100,7 @@ class PageLayer {
   std::vector<PageDocument> mDocuments;
   std::u16string mAddress;
   _bool mComplete = _false;
+  _bool mTooLarge = _false;
   // Counts the loads started: a handler that navigates again ends the
   // events of the load it was called for.
   _dword mGeneration = 0;

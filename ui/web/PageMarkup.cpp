@@ -1,19 +1,30 @@
 #include "ui/web/PageMarkup.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace Orvex {
 
 namespace {
 
+// The ';' of a reference lies at most this many units after its '&'.
+constexpr size_t kReferenceReach = 10;
+
+_bool IsReferenceUnit(_char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+}
 _bool IsBlank(_char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 _bool IsLetter(_char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 _char Lower(_char c) { return c >= 'A' && c <= 'Z' ? static_cast<_char>(c + 32) : c; }
 
 // Elements whose start or end begins a new line of the visible text.
 _bool IsBlock(const std::u16string& tag) {
-  static const char16_t* const kBlocks[] = {u"p",  u"div", u"br", u"li", u"tr", u"h1", u"h2",    u"h3",
-                                            u"h4", u"h5",  u"h6", u"ul", u"ol", u"table", u"body", u"hr"};
-  for (const char16_t* block : kBlocks) {
-    if (tag == block) return _true;
+  static constexpr std::u16string_view kBlocks[] = {u"p",  u"div", u"br", u"li", u"tr",    u"h1",   u"h2", u"h3",
+                                                    u"h4", u"h5",  u"h6", u"ul", u"ol", u"table", u"body", u"hr"};
+  if (tag.empty() || tag.size() > 5) return _false;
+  const std::u16string_view name(tag);
+  for (const std::u16string_view block : kBlocks) {
+    if (name == block) return _true;
   }
   return _false;
 }
@@ -63,14 +74,20 @@ std::u16string PageMarkup::ResolveReferences(const std::u16string& text) {
   };
   static const Named kNamed[] = {{u"amp", u'&'},  {u"lt", u'<'},   {u"gt", u'>'},
                                  {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", 0xA0}};
+  if (text.find(u'&') == std::u16string::npos) return text;
   std::u16string out;
+  out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '&') {
       out += text[i];
       continue;
     }
-    size_t end = text.find(u';', i);
-    if (end == std::u16string::npos || end - i > 10) {
+    // A reference's ';' is at most ten units after the '&', behind letters,
+    // digits and '#' only: look no further.
+    const size_t last = std::min(text.size(), i + kReferenceReach + 1);
+    size_t end = i + 1;
+    while (end < last && IsReferenceUnit(text[end])) ++end;
+    if (end == last || text[end] != ';') {
       out += text[i];
       continue;
     }
@@ -127,13 +144,13 @@ void PageMarkup::Parse(const std::u16string& text) {
       size_t end = text.find(u'>', i);
       next = end == std::u16string::npos ? text.size() : end + 1;
     } else if (i + 1 < text.size() && text[i + 1] == '/' && i + 2 < text.size() && IsLetter(text[i + 2])) {
-      AddText(text.substr(textStart, i - textStart));
+      AddText(text, textStart, i);
       next = ParseEndTag(text, i);
       textStart = next;
       i = next;
       continue;
     } else if (i + 1 < text.size() && IsLetter(text[i + 1])) {
-      AddText(text.substr(textStart, i - textStart));
+      AddText(text, textStart, i);
       next = ParseStartTag(text, i);
       textStart = next;
       i = next;
@@ -142,11 +159,11 @@ void PageMarkup::Parse(const std::u16string& text) {
       ++i;
       continue;
     }
-    AddText(text.substr(textStart, i - textStart));
+    AddText(text, textStart, i);
     textStart = next;
     i = next;
   }
-  AddText(text.substr(textStart));
+  AddText(text, textStart, text.size());
   // Lines end without blanks; no empty line at either end.
   while (!mText.empty() && (mText.back() == '\n' || mText.back() == ' ')) mText.pop_back();
 }
@@ -154,7 +171,10 @@ void PageMarkup::Parse(const std::u16string& text) {
 size_t PageMarkup::ParseStartTag(const std::u16string& text, size_t at) {
   size_t i = at + 1;
   MarkupElement element;
-  while (i < text.size() && !IsBlank(text[i]) && text[i] != '>' && text[i] != '/') element.mTag += Lower(text[i++]);
+  const size_t nameStart = i;
+  while (i < text.size() && !IsBlank(text[i]) && text[i] != '>' && text[i] != '/') ++i;
+  element.mTag.assign(text, nameStart, i - nameStart);
+  for (_char& c : element.mTag) c = Lower(c);
   while (i < text.size() && text[i] != '>') {
     if (IsBlank(text[i]) || text[i] == '/') {
       ++i;
@@ -179,13 +199,24 @@ size_t PageMarkup::ParseStartTag(const std::u16string& text, size_t at) {
         while (i < text.size() && !IsBlank(text[i]) && text[i] != '>') value += text[i++];
       }
     }
-    if (!name.empty()) element.mAttributes.emplace_back(name, ResolveReferences(value));
+    if (!name.empty() && element.mAttributes.size() < kMaxAttributes) {
+      element.mAttributes.emplace_back(name, ResolveReferences(value));
+    }
   }
   if (i < text.size()) ++i;
-  std::u16string tag = element.mTag;
-  mElements.push_back(std::move(element));
-  if (IsBlock(tag)) EndLine();
-  if (tag == u"script" || tag == u"style" || tag == u"title" || tag == u"textarea") {
+  if (IsBlock(element.mTag)) EndLine();
+  const size_t length = element.mTag.size();
+  const _bool raw = length >= 5 && length <= 8 &&
+                    (element.mTag == u"script" || element.mTag == u"style" || element.mTag == u"title" ||
+                     element.mTag == u"textarea");
+  // Only a raw-content element needs its tag once it is kept.
+  const std::u16string tag = raw ? element.mTag : std::u16string();
+  if (mElements.size() < kMaxElements) {
+    mElements.push_back(std::move(element));
+  } else {
+    ++mDroppedElements;
+  }
+  if (raw) {
     std::u16string content;
     i = RawContent(text, i, tag, content);
     if (tag == u"script") mScripts.push_back(content);
@@ -193,7 +224,7 @@ size_t PageMarkup::ParseStartTag(const std::u16string& text, size_t at) {
       mTitle = Collapse(ResolveReferences(content));
       mHaveTitle = _true;
     }
-    if (tag == u"textarea") AddText(content);
+    if (tag == u"textarea") AddText(content, 0, content.size());
   }
   return i;
 }
@@ -225,10 +256,19 @@ size_t PageMarkup::RawContent(const std::u16string& text, size_t at, const std::
   return close == std::u16string::npos ? text.size() : close + 1;
 }
 
-void PageMarkup::AddText(const std::u16string& raw) {
-  if (raw.empty()) return;
-  std::u16string text = ResolveReferences(raw);
-  for (_char c : text) {
+void PageMarkup::AddText(const std::u16string& text, size_t begin, size_t end) {
+  if (begin >= end) return;
+  if (std::find(text.begin() + begin, text.begin() + end, u'&') == text.begin() + end) {
+    AddVisible(text, begin, end);
+    return;
+  }
+  const std::u16string resolved = ResolveReferences(text.substr(begin, end - begin));
+  AddVisible(resolved, 0, resolved.size());
+}
+
+void PageMarkup::AddVisible(const std::u16string& text, size_t begin, size_t end) {
+  for (size_t i = begin; i < end; ++i) {
+    const _char c = text[i];
     if (IsBlank(c) || c == 0xA0) {
       if (!mText.empty() && mText.back() != ' ' && mText.back() != '\n') mText += u' ';
     } else {

@@ -25,6 +25,12 @@ struct MarkupElement {
 
 class PageMarkup {
  public:
+  // A page keeps at most this many elements; later ones are read as
+  // elements (their contents stay what they are) but not kept.
+  static constexpr size_t kMaxElements = 65536;
+  // An element keeps its first this many attributes.
+  static constexpr size_t kMaxAttributes = 64;
+
   explicit PageMarkup(const std::u16string& text);
 
   const std::vector<MarkupElement>& Elements() const { return mElements; }
@@ -33,6 +39,8 @@ class PageMarkup {
   // The visible text: blanks collapsed, one line per block.
   const std::u16string& Text() const { return mText; }
   const std::vector<std::u16string>& Scripts() const { return mScripts; }
+  // How many elements were read beyond kMaxElements.
+  size_t DroppedElements() const { return mDroppedElements; }
 
   // Resolves character references (&amp; &#38; &#x26; ...).
   static std::u16string ResolveReferences(const std::u16string& text);
@@ -44,7 +52,9 @@ class PageMarkup {
   // The raw content of a script, style, title or textarea element from at
   // to its end tag; returns the position after that end tag.
   size_t RawContent(const std::u16string& text, size_t at, const std::u16string& tag, std::u16string& content);
-  void AddText(const std::u16string& raw);
+  // The text [begin, end) with its references resolved.
+  void AddText(const std::u16string& text, size_t begin, size_t end);
+  void AddVisible(const std::u16string& text, size_t begin, size_t end);
   void EndLine();
 
   std::vector<MarkupElement> mElements;
@@ -52,6 +62,7 @@ class PageMarkup {
   std::u16string mText;
   std::vector<std::u16string> mScripts;
   _bool mHaveTitle = _false;
+  size_t mDroppedElements = 0;
 };
 
 }  // namespace Orvex

@@ -6,6 +6,10 @@ namespace Orvex {
 
 namespace {
 
+// Refused calls logged one by one per page.
+constexpr size_t kLoggedRefusals = 8;
+constexpr size_t kMaxArguments = 16;
+
 _bool IsNameChar(_char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
@@ -52,6 +56,8 @@ _bool ReadArguments(const std::u16string& text, size_t& i, std::vector<std::u16s
       }
       if (value.empty()) return _false;
     }
+    // No call of the page's object takes that many.
+    if (arguments.size() == kMaxArguments) return _false;
     arguments.push_back(value);
     i = SkipBlanks(text, i);
     if (i < text.size() && text[i] == ')') {
@@ -66,7 +72,21 @@ _bool ReadArguments(const std::u16string& text, size_t& i, std::vector<std::u16s
 
 }  // namespace
 
+void ScriptCallTally::Report() const {
+  if (mDropped != 0) PrintTrace(u"[MC] Page calls beyond %u left out: %u", _dword(kMaxPageCalls), _dword(mDropped));
+  if (mRefused > kLoggedRefusals) {
+    PrintTrace(u"[MC] Page calls not understood: %u more", _dword(mRefused - kLoggedRefusals));
+  }
+}
+
 std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
+  ScriptCallTally tally;
+  std::vector<PageScriptCall> calls = FindExternalCalls(script, tally);
+  tally.Report();
+  return calls;
+}
+
+std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script, ScriptCallTally& tally) {
   static const std::u16string kExternal = u"external.";
   std::vector<PageScriptCall> calls;
   size_t at = 0;
@@ -85,12 +105,20 @@ std::vector<PageScriptCall> FindExternalCalls(const std::u16string& script) {
       i = open + 1;
       call.mCalled = _true;
       if (!ReadArguments(script, i, call.mArguments)) {
-        PrintTrace(u"[MC] Page call not understood: external.%ls", call.mName.c_str());
+        if (++tally.mRefused <= kLoggedRefusals) {
+          PrintTrace(u"[MC] Page call not understood: external.%ls", call.mName.c_str());
+        }
+        at = i;
         continue;
       }
       at = i;
     }
-    calls.push_back(std::move(call));
+    if (tally.mKept < kMaxPageCalls) {
+      ++tally.mKept;
+      calls.push_back(std::move(call));
+    } else {
+      ++tally.mDropped;
+    }
   }
   return calls;
 }

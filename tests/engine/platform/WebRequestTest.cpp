@@ -197,6 +197,48 @@ TEST(WebRequestTest, LongerDeclaredLengthFailsAndKeepsOnlyRealData) {
   EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin())) << "what arrived is a true prefix";
 }
 
+// A body beyond the byte limit fails the request, whether its length is
+// declared or it comes in chunks, into a buffer or through the callback;
+// a body of exactly the limit is taken.
+TEST(WebRequestTest, ABodyBeyondTheByteLimitFailsAsTooLarge) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  const std::size_t limit = 100000;
+  struct Case {
+    std::size_t size;
+    const char* extra;
+    bool callback;
+    bool taken;
+  };
+  const Case cases[] = {
+      {limit + 1, "", false, false},         {limit * 4, "&chunked=1", false, false},
+      {limit * 4, "&chunked=1", true, false}, {limit, "&chunked=1", false, true},
+      {limit, "", true, true},
+  };
+  for (const Case& c : cases) {
+    Testing::LogCapture log;
+    NamedByteBuffer buffer;
+    std::size_t delivered = 0;
+    WebRequest request;
+    request.mUrl = AsciiWide(FileUrl(UniqueId("limit"), c.size, 5, c.extra)).c_str();
+    if (c.callback) {
+      request.mCallback = [](const void*, _dword bytes, _dword, void* user, void*) {
+        *static_cast<std::size_t*>(user) += bytes;
+      };
+      request.mUser1 = &delivered;
+    } else {
+      request.mTarget = &buffer;
+    }
+    request.mMaxBytes = _dword(limit);
+    const std::string what = std::to_string(c.size) + c.extra + (c.callback ? " callback" : "");
+    EXPECT_EQ(PerformRequest(&request), c.taken) << what;
+    EXPECT_EQ(request.mTooLarge, !c.taken) << what;
+    EXPECT_LE(delivered, limit) << what;
+    // Nothing of a refused body stays in the buffer.
+    EXPECT_EQ(buffer.Size() + delivered, c.taken ? c.size : delivered) << what;
+    EXPECT_EQ(log.trace.Count(u"[WS] Web download larger than 100000 bytes : "), c.taken ? 0u : 1u) << what;
+  }
+}
+
 TEST(WebRequestTest, FreeRequestEmptiesTheRequest) {
   WebRequest request;
   request.mUrl = u"http://127.0.0.1:1/x";

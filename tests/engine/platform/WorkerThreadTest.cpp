@@ -5,9 +5,11 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/Eventually.h"
 #include "engine/platform/ThreadId.h"
 
@@ -166,6 +168,26 @@ TEST(WorkerThreadTest, StartTaskThreadRunsTheTaskWithValueZero) {
   EXPECT_TRUE(worker->IsRunning());
   worker->Stop();
   delete worker;
+}
+
+// An allocation that fails inside a task ends that task only: it is not
+// queued again, the worker goes on with the next one, and it is logged.
+TEST(WorkerThreadTest, ATaskOutOfMemoryEndsAloneWithALogLine) {
+  Testing::LogCapture log;
+  Journal journal;
+  WorkerThread worker;
+  worker.Post([](WorkerThread*, void* user, _dword) -> _bool {
+    ++static_cast<Journal*>(user)->runs;
+    throw std::bad_alloc();
+  }, &journal, 0);
+  worker.Post(RecordOnce, &journal, 7);
+  ASSERT_TRUE(worker.Start(1));
+  ASSERT_TRUE(Eventually([&] { return journal.Values().size() == 1; }));
+  EXPECT_EQ(journal.Values(), std::vector<_dword>{7});
+  EXPECT_EQ(journal.runs, 2);
+  EXPECT_EQ(log.trace.Count(u"ended: out of memory"), 1u);
+  EXPECT_TRUE(worker.IsRunning());
+  worker.Stop();
 }
 
 }  // namespace

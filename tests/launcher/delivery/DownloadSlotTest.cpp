@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/TestHttpServer.h"
 #include "engine/platform/TestDirectory.h"
@@ -75,6 +76,27 @@ TEST(DownloadSlotTest, AStalledDownloadStaysInPlaceAndANewStartReplacesIt) {
   request.mUrlTemplate = Wide(Base() + "/page/serverinfo.json?id=" + UniqueId("after"));
   slot.StartServerData(request, u"", u"");
   EXPECT_TRUE(PollUntilDone(slot));
+}
+
+// A server-data reply of 300 MB was kept whole (and could end the 32-bit
+// program); it is cut off at the limit, once, and never completes, so
+// nothing of it is read, as with a server that does not answer.
+TEST(DownloadSlotTest, AServerDataReplyBeyondTheLimitIsCutOffOnce) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  LogCapture log;
+  const std::string id = UniqueId("server-data-huge");
+  ServerDataRequest request;
+  request.mUrlTemplate = Wide(Base() + "/page/serverinfo.json?id=" + id + "&pad=314572800&chunked=1");
+  DownloadSlot slot;
+  slot.StartServerData(request, u"", u"");
+  ASSERT_TRUE(Eventually([&] { return log.trace.Count(u"[WS] Web download larger than 1048576 bytes : ") == 1; }));
+  // The retry pause is a second: no second attempt comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(slot.Poll(Clock::Tick()));
+  EXPECT_EQ(slot.Buffer().Size(), 0u);
+  const ServerLog served = ReadServerLog(id, 1);
+  EXPECT_EQ(served.requests.size(), 1u);
+  EXPECT_LT(served.bytes, 64LL << 20);
 }
 
 // The installer is fetched fresh on every start of its download: a copy

@@ -112,3 +112,61 @@ TEST(ServerDataTest, BadRepliesChangeNothingButTheStatus) {
     EXPECT_EQ(T(data.mStatus), c.status) << c.reply;
   }
 }
+
+namespace {
+
+// {"status":"ok","a":<depth containers>}: objects {"a":...} or arrays [...].
+std::string Nested(size_t depth, bool arrays) {
+  std::string reply = R"({"status":"ok","user_name":"p","a":)";
+  for (size_t i = 0; i < depth; ++i) reply += arrays ? "[" : R"({"a":)";
+  reply += "1";
+  for (size_t i = 0; i < depth; ++i) reply += arrays ? "]" : "}";
+  return reply + "}";
+}
+
+}  // namespace
+
+// A reply nested 100,000 deep overflowed the stack in the walks for the
+// first array and the first inner object; it is refused now, in every form,
+// and a reply just inside the limit is still read.
+TEST(ServerDataTest, DeeplyNestedRepliesAreRefusedInEveryForm) {
+  for (const bool arrays : {false, true}) {
+    for (const ServerReply form : {ServerReply::kUnsigned, ServerReply::kSigned, ServerReply::kShort}) {
+      ServerData data;
+      data.mUserName = u"kept";
+      std::string error;
+      EXPECT_FALSE(ReadServerData(Nested(100000, arrays), form, Keys(true), u"ok", ServerPage(), data, error));
+      EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+      EXPECT_EQ(T(data.mUserName), u"kept");
+
+      // The top-level object and 63 more levels: read.
+      ServerData inside;
+      error.clear();
+      EXPECT_TRUE(ReadServerData(Nested(kServerDataDepth - 1, arrays), form, Keys(true), u"ok", ServerPage(),
+                                 inside, error))
+          << error;
+      EXPECT_FALSE(ReadServerData(Nested(kServerDataDepth, arrays), form, Keys(true), u"ok", ServerPage(), inside,
+                                  error));
+    }
+  }
+}
+
+// A list of 1500 servers fills the title bar's menu and the combo box with
+// the first thousand; the page's own server is still found or added.
+TEST(ServerDataTest, TheServerListKeepsItsFirstThousand) {
+  std::string reply = R"({"status":"ok","user_name":"p","servers":[)";
+  for (int i = 1; i <= 1500; ++i) {
+    reply += (i > 1 ? "," : "") + std::string(R"({"name":"s)") + std::to_string(i) +
+             R"(","url":"http://g.test/play?sid=)" + std::to_string(i) + "\"}";
+  }
+  reply += "]}";
+  ServerData data;
+  std::string error;
+  const ServerPage page{u"http://g.test/play?sid=1400", u"sid", u""};
+  data.mCurrentServer = u"s1400";
+  ASSERT_TRUE(ReadServerData(reply, ServerReply::kSigned, Keys(true), u"ok", page, data, error)) << error;
+  ASSERT_EQ(data.mServers.size(), kMaxServers + 1);
+  EXPECT_EQ(T(data.mServers[kMaxServers - 1].mName), u"s1000");
+  EXPECT_EQ(T(data.mServers.back().mName), u"s1400");
+  EXPECT_EQ(T(data.mServers.back().mURL), u"http://g.test/play?sid=1400");
+}

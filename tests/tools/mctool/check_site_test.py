@@ -73,6 +73,9 @@ def main():
                   'urlKey=server_url\nimKey1=gsurl\n' % site)
         write(p('server.ini'), server % '')
         write(p('broken.ini'), server % '&reply=broken')
+        write(p('deep-objects.ini'), server % '&reply=deep-objects')
+        write(p('deep-arrays.ini'), server % '&reply=deep-arrays')
+        write(p('huge.ini'), server % '&reply=huge')
         trust = '[trust]\r\npublisher1=%s\r\nsupport=%s\r\nrevocationURL=%s/revocation/%%s\r\n' % (
             PUBLISHER, SUPPORT, site)
         write(p('signer.ini'), trust % 'empty')
@@ -121,6 +124,25 @@ def main():
              {'server-data': ('FAILED', 'the launcher refuses the reply of %s/serverinfo?sid=2&reply=broken: the '
                               'reply is no JSON object' % site),
               'md5': ('ok', signed), 'trust': trust_ok, 'result': ('FAILED', '1 check(s) failed')}, ORDER),
+            # Hostile input: each is refused or read in bounded time, and the tool goes on.
+            ('server data nested 100,000 objects deep', dict(query='', server_file=p('deep-objects.ini')), 1,
+             {'server-data': ('FAILED', 'the launcher refuses the reply of %s/serverinfo?sid=2&reply=deep-objects: '
+                              'the reply nests deeper than 64 levels' % site),
+              'md5': ('ok', signed), 'result': ('FAILED', '1 check(s) failed')}, ORDER),
+            ('server data nested 100,000 arrays deep', dict(query='', server_file=p('deep-arrays.ini')), 1,
+             {'server-data': ('FAILED', 'the launcher refuses the reply of %s/serverinfo?sid=2&reply=deep-arrays: '
+                              'the reply nests deeper than 64 levels' % site)}, ORDER),
+            ('server data of 300 MB', dict(query='', server_file=p('huge.ini')), 1,
+             {'server-data': ('FAILED', 'cannot fetch %s/serverinfo?sid=2&reply=huge: larger than 1048576 bytes, '
+                              'which the launcher refuses' % site)}, ORDER),
+            ('a megabyte of "&" in the page text', dict(query='&hostile=amp-text'), 0,
+             {'page': ('ok', site + '/game/play?sid=2&hostile=amp-text, 6 "param" element(s)'),
+              'result': ('ok', '')}, ORDER),
+            ('a megabyte of "&" in an attribute', dict(query='&hostile=amp-attr'), 0,
+             {'params': ('ok', 'libmd5 %s' % signed), 'result': ('ok', '')}, ORDER),
+            ('a page of 300 MB', dict(query='&hostile=huge'), 1,
+             {'page': ('FAILED', 'cannot fetch %s/game/play?sid=2&hostile=huge: the page is larger than 8388608 '
+                       'bytes: the launcher refuses it' % site)}, ['page', 'result']),
             ('withdrawn loader', dict(query='', trust_file=p('revoked.ini')), 1,
              {'revocation': ('FAILED', 'the list withdraws this loader; the player sees "This loader was withdrawn"'),
               'result': ('FAILED', '1 check(s) failed')}, ORDER),

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/common/LogCapture.h"
@@ -194,4 +197,71 @@ TEST_F(PageLayerTest, AHandlerThatNavigatesOrDestroysTheLayerEndsTheOldEvents) {
   ASSERT_TRUE(Eventually([&] { return destroying.layer == nullptr || doomed->Poll(); }));
   EXPECT_EQ(destroying.layer, nullptr);
   EXPECT_EQ(destroying.events.back(), kEventBeforeScriptExecute);
+}
+
+// A 300 MB page, with its length declared or sent in chunks, was taken in
+// whole (and six copies of it made) until the address space ran out. It is
+// refused with the navigate error once it passes the limit, the server is
+// left with the rest unsent, and the layer loads the next page as usual.
+TEST_F(PageLayerTest, APageBeyondTheLimitIsRefusedEarly) {
+  for (const std::string chunked : {"0", "1"}) {
+    LogCapture log;
+    events.events.clear();
+    const std::string id = UniqueId(("huge-" + chunked).c_str());
+    layer.Navigate(PageUrl("counter.html", id, "&pad=314572800&chunked=" + chunked));
+    Finish();
+    EXPECT_EQ(events.events, (std::vector<_long>{kEventBeforeNavigate, kEventNavigateError})) << chunked;
+    EXPECT_TRUE(layer.WasTooLarge()) << chunked;
+    EXPECT_EQ(log.trace.Count(u"[MC] Page layer refuses a page beyond 8388608 bytes: "), 1u) << chunked;
+    EXPECT_LT(ReadServerLog(id, 1).bytes, 64LL << 20) << chunked;
+  }
+  const std::string id = UniqueId("after-huge");
+  layer.Navigate(PageUrl("counter.html", id, "&pad=1000000&chunked=1"));
+  Finish();
+  EXPECT_TRUE(layer.IsComplete());
+  EXPECT_FALSE(layer.WasTooLarge());
+  EXPECT_EQ(layer.Text().substr(0, 8), u"Served 1");
+}
+
+namespace {
+
+// Holds the worker after each document it reads until released.
+std::atomic<bool> sHeld{false};
+std::atomic<bool> sRelease{false};
+void HoldWorker() {
+  sHeld = true;
+  while (!sRelease) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
+
+// A load busy with a document (a slow parse) held every navigation and the
+// page's destruction until it was done. Stop now leaves such a load to end
+// on its own, which touches nothing of the layer, and the next page loads
+// at once; a load busy in a fetch is aborted and waited for.
+TEST_F(PageLayerTest, StopLeavesABusyLoadToEndAlone) {
+  LogCapture log;
+  sHeld = false;
+  sRelease = false;
+  PageLayer::SetDocumentHook(HoldWorker);
+  const std::string id = UniqueId("held");
+  layer.Navigate(PageUrl("params-top.html", id));
+  ASSERT_TRUE(Eventually([] { return sHeld.load(); }));
+  PageLayer::SetDocumentHook(nullptr);
+  layer.Navigate(PageUrl("counter.html", id + "-next"));
+  EXPECT_EQ(PageLayer::AbandonedLoads(), 1u);
+  EXPECT_EQ(log.trace.Count(u"[MC] Page layer leaves a load to end alone: "), 1u);
+  Finish();
+  EXPECT_EQ(layer.CurrentURL(), PageUrl("counter.html", id + "-next"));
+  sRelease = true;
+  ASSERT_TRUE(Eventually([] { return PageLayer::AbandonedLoads() == 0; }));
+  // The held load saw the stop: its frames were never fetched.
+  EXPECT_EQ(ReadServerLog(id, 1).requests.size(), 1u);
+
+  // A stalled fetch is aborted: nothing is left behind.
+  layer.Navigate(PageUrl("counter.html", id + "-stalled", "&stall=3000"));
+  layer.Navigate(PageUrl("counter.html", id + "-last"));
+  EXPECT_EQ(PageLayer::AbandonedLoads(), 0u);
+  Finish();
+  EXPECT_EQ(log.trace.Count(u"[MC] Page layer leaves a load to end alone: "), 1u);
 }

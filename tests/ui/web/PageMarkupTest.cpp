@@ -46,9 +46,49 @@ TEST(PageMarkupTest, BrokenMarkupKeepsWhatFollows) {
       {u"<title>only title", u""},
       {u"text<!-- open comment", u"text"},
       {u"&#0;&#x110000;", u"\uFFFD\uFFFD"},
+      // The ';' of a reference is at most ten units after its '&'.
+      {u"&#00000038;|&#000000038;|&#0000000038;", u"&|&#000000038;|&#0000000038;"},
   };
   for (const Case& c : cases) {
     PageMarkup markup(c.markup);
     EXPECT_EQ(markup.Text(), c.text) << std::string(c.markup, c.markup + std::char_traits<char16_t>::length(c.markup));
   }
+}
+
+// A megabyte of '&' searched for a ';' from every '&' to the end of the
+// text: a page of 400,000 of them held the page layer's worker for minutes.
+// Each search now ends ten units on; the text and the value stay as sent.
+TEST(PageMarkupTest, AMegabyteOfAmpersandsIsTakenAsText) {
+  const std::u16string run(1u << 20, u'&');
+  PageMarkup inText(u"<p>" + run + u"</p>");
+  EXPECT_EQ(inText.Text(), run);
+
+  PageMarkup inValue(u"<param name=\"a\" value=\"" + run + u";\">");
+  ASSERT_EQ(inValue.Elements().size(), 1u);
+  const std::u16string* value = inValue.Elements()[0].Attribute(u"value");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(*value, run + u";");
+}
+
+// Elements beyond the limit are read but not kept: the text after them is
+// still there, and the count of the dropped ones is told.
+TEST(PageMarkupTest, KeepsAtMostTheElementLimit) {
+  std::u16string page;
+  for (size_t i = 0; i < PageMarkup::kMaxElements + 10; ++i) page += u"<b>";
+  PageMarkup markup(page + u"<p>end</p>");
+  EXPECT_EQ(markup.Elements().size(), PageMarkup::kMaxElements);
+  EXPECT_EQ(markup.DroppedElements(), 11u);  // ten <b> and the <p>
+  EXPECT_EQ(markup.Text(), u"end");
+}
+
+// An element keeps its first attributes only: a tag of a million of them
+// costs no more than its text.
+TEST(PageMarkupTest, KeepsAtMostTheAttributeLimit) {
+  std::u16string tag = u"<param name=a value=b";
+  for (int i = 0; i < 100000; ++i) tag += u" x";
+  PageMarkup markup(tag + u"><p>after</p>");
+  ASSERT_EQ(markup.Elements().size(), 2u);
+  EXPECT_EQ(markup.Elements()[0].mAttributes.size(), PageMarkup::kMaxAttributes);
+  EXPECT_EQ(*markup.Elements()[0].Attribute(u"value"), u"b");
+  EXPECT_EQ(markup.Text(), u"after");
 }

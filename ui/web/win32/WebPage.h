@@ -15,6 +15,7 @@
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "ui/controls/SkinImage.h"
+#include "ui/web/PageConsoleLog.h"
 #include "ui/web/PageLayer.h"
 #include "ui/web/PageParams.h"
 
@@ -122,6 +123,8 @@ class WebPage : public IPageLayerEvents {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM first, LPARAM second);
 
  private:
+  // The page's consoleMsg lines.
+  PageConsoleLog mConsoleLog;
   static constexpr UINT_PTR kLayerTimer = 1;
   static constexpr UINT kLayerPollMilliseconds = 30;
 

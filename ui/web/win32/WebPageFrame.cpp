@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/common/Print.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/win32/PointerMessages.h"
 #include "engine/platform/win32/WideText.h"
 #include "ui/controls/GdiHandles.h"
@@ -113,7 +114,7 @@ _bool WebPage::OnFrameMessage(UINT message, WPARAM first, LPARAM second, LRESULT
     case kMessageConsoleMsg:
       result = 0;
       if (!AcceptPointerMessage(message) || first == 0) return _true;
-      PrintTrace(u"[MC] WEB 0x%x LOG: %ls", LogId(), reinterpret_cast<const _char*>(first));
+      mConsoleLog.Write(LogId(), reinterpret_cast<const _char*>(first), Clock::Tick());
       return _true;
     case WM_WINDOWPOSCHANGING: {
       if (mMode != kInsideOwner || mOwner == nullptr) return _false;

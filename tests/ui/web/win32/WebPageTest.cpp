@@ -287,6 +287,27 @@ TEST_F(WebPageTest, PageLayerCallsReachTheFreeWindowAndItsOwner) {
   EXPECT_EQ(owner.received.size(), 2u);
 }
 
+// A page that floods consoleMsg: its line breaks are escaped, so it forges
+// no line, and at most 100 of its lines a second reach the log, then one
+// line with the count of the rest.
+TEST_F(WebPageTest, ConsoleTextIsOneEscapedLineAndAFloodIsCut) {
+  LogCapture log;
+  WebPage* page = WebPage::Create(WebPage::kFree, nullptr, 100, 100, 360, 260);
+  ASSERT_NE(page, nullptr);
+  SetPage(11, page);
+  page->Navigate(AsciiWide(PageAddress("console-flood.html", UniqueId("flood"))).c_str());
+  ASSERT_TRUE(PumpUntil([&] { return page->IsComplete(); }));
+  EXPECT_EQ(log.trace.Count(u"LOG: forged\\r\\n2027/01/04-12:00:00 [MC] First game frame"), 1u);
+  EXPECT_EQ(log.trace.Count(u"First game frame"), 1u);
+  DestroyAllPages();
+  // 301 calls in one turn: 100 lines (99 after the forged one) unless the
+  // turn spans two seconds, and the count of the rest when the page goes.
+  const size_t lines = log.trace.Count(u"LOG: flood");
+  EXPECT_GE(lines, 99u);
+  EXPECT_LE(lines, 199u);
+  EXPECT_GE(log.trace.Count(u"more lines dropped"), 1u);
+}
+
 TEST_F(WebPageTest, FreeWindowsDrawTheirSkinnedFrameAndHideFromTheirCloseButton) {
   LogCapture log;
   Receiver owner;
