@@ -13,7 +13,9 @@
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "launcher/core/win32/LauncherActions.h"
+#include "engine/platform/win32/TrayIcon.h"
 #include "launcher/core/win32/LauncherCommandsTestSupport.h"
+#include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/Refresh.h"
 #include "launcher/desktop/QQGameBridge.h"
 #include "ui/web/win32/WebPage.h"
@@ -78,15 +80,52 @@ TEST_F(GameMessagesTest, UnconsumedMessagesReachTheGameAndItsAnswerComesBack) {
   EXPECT_EQ(mHost.Forwarded(kGameMessage).size(), 1u);
 }
 
-// A confirmed close is shown to the game and still closes, whatever the
-// game answers.
-TEST_F(GameMessagesTest, AConfirmedCloseReachesTheGameAndCloses) {
-  mHost.mTakes = WM_CLOSE;
-  LoopState::Get().mExitState = _EXIT_USER_CLOSED;
-  ::SendMessageW(Main(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(mHost.Forwarded(WM_CLOSE).size(), 1u);
-  EXPECT_FALSE(::IsWindow(Main()));
-  EXPECT_TRUE(DropQuit());
+// Every allowed close, already confirmed or turned into the exit address,
+// is shown to the game and taken by the launcher: the quit message ends the
+// cycle and the window stays for teardown (or the next cycle).
+TEST_F(GameMessagesTest, AnAllowedCloseReachesTheGameAndKeepsTheWindow) {
+  const struct {
+    _long exitState;
+    const char16_t* exitURL;
+  } cases[] = {{_EXIT_USER_CLOSED, u""}, {_EXIT_ENDED, u""}, {_EXIT_RUNNING, u"http://127.0.0.1:9/servers"}};
+  for (const auto& c : cases) {
+    mHost.mForwarded.clear();
+    mHost.mTakes = WM_CLOSE;
+    LoopState::Get().mExitState = c.exitState;
+    LauncherState::Get().mExitURL = c.exitURL;
+    EXPECT_EQ(::SendMessageW(Main(), WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(mHost.Forwarded(WM_CLOSE).size(), 1u) << c.exitState;
+    EXPECT_TRUE(::IsWindow(Main())) << c.exitState;
+    EXPECT_TRUE(DropQuit()) << c.exitState;
+  }
+  EXPECT_EQ(sSwitches.size(), 1u);
+}
+
+// Teardown of the main window: the tray icon goes, the loader is unloaded
+// while the game window still exists, then the game window and the main
+// window go.
+TEST_F(GameMessagesTest, DestroyingTheMainWindowUnloadsTheGameFirst) {
+  struct Host : RecordingGameHost {
+    void Unload() override {
+      RecordingGameHost::Unload();
+      mGameWindowAtUnload.push_back(GameWindowExists());
+    }
+    std::vector<bool> mGameWindowAtUnload;
+  } host;
+  InstallGameHost(&host);
+  HWND main = Main();
+  ASSERT_TRUE(TrayIcon::Add(main, u"demo"));
+  ASSERT_TRUE(CreateGameWindow(main));
+  ASSERT_TRUE(RegisterBossKey(main, 0x0600 | VK_F9));
+  DestroyMainWindow();
+  EXPECT_FALSE(::IsWindow(main));
+  EXPECT_FALSE(GameWindowExists());
+  ASSERT_FALSE(host.mGameWindowAtUnload.empty());
+  EXPECT_TRUE(host.mGameWindowAtUnload.front()) << "the loader was unloaded after its window went";
+  // Neither the icon nor the hot key is left behind.
+  EXPECT_FALSE(TrayIcon::Remove(main));
+  EXPECT_FALSE(::UnregisterHotKey(main, 0));
+  InstallGameHost(&mHost);
 }
 
 TEST_F(GameMessagesTest, ResizingFitsThePagesAndTheGameWindow) {

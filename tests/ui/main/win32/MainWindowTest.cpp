@@ -187,6 +187,24 @@ TEST_F(MainWindowTest, HoverAndClicksDeliverCommandNumbers) {
   EXPECT_EQ(sCommands.back().text, u"Game");
 }
 
+// The menu bar is the record's: the window's end, by Destroy or by the
+// default handling of a close, leaves it whole, and DestroyMenus destroys it
+// once. A window made again gets it back.
+TEST_F(MainWindowTest, TheMenuBarOutlivesTheWindowAndGoesOnce) {
+  MainWindow& main = MainWindow::Get();
+  HMENU bar = ::GetMenu(main.Handle());
+  ASSERT_NE(bar, nullptr);
+  main.Destroy();
+  EXPECT_TRUE(::IsMenu(bar));
+  ASSERT_TRUE(main.Create(50, 50, 600, 400, u"Main window", 0x71));
+  EXPECT_EQ(::GetMenu(main.Handle()), bar);
+  ::SendMessageW(main.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(main.Handle(), nullptr);
+  EXPECT_TRUE(::IsMenu(bar));
+  main.DestroyMenus();
+  EXPECT_FALSE(::IsMenu(bar));
+}
+
 TEST_F(MainWindowTest, MaximiseAndRestoreButtonsSwap) {
   MainWindow& main = MainWindow::Get();
   ::ShowWindow(main.Handle(), SW_MAXIMIZE);
