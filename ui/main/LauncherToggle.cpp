@@ -3,6 +3,7 @@
 #include "engine/platform/win32/HotKey.h"
 #include "engine/platform/win32/TrayIcon.h"
 #include "launcher/core/LauncherState.h"
+#include "ui/main/BossKeyPress.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
 
@@ -52,7 +53,7 @@ _bool HandleTrayAndBossKey(const WindowMessage& message) {
     return _true;
   }
   if (message.mMessage == WM_HOTKEY) {
-    ToggleLauncher(_true);
+    if (TakeBossKeyPress(HIWORD(message.mSecond))) ToggleLauncher(_true);
     return _true;
   }
   return _false;
