@@ -76,8 +76,8 @@ _bool BrowserRenders(const _char** reason) {
   }
   WebPage::Engine saved = sEngine;
   sEngine = WebPage::Engine::kBrowserControl;
-  // A free window is never shown by its creation.
-  WebPage* probe = WebPage::Create(WebPage::kFree, nullptr, -32000, -32000, 64, 64);
+  // Off screen and never shown: no taskbar button, no activation.
+  WebPage* probe = WebPage::CreateHidden(WebPage::kFree, nullptr, -32000, -32000, 64, 64);
   sEngine = saved;
   if (probe == nullptr || probe->Site() == nullptr) {
     delete probe;
@@ -163,6 +163,14 @@ WebPage* WebPage::Create(_long mode, HWND owner, _long x, _long y, _long width, 
   if (page->mSite == nullptr && engine == Engine::kPageLayer) page->mLayer.reset(new PageLayer(*page));
   WebAccelerator::SetTranslator(ForwardKeyDown);
   if (mode != kFree) page->Show(_false);
+  return page;
+}
+
+WebPage* WebPage::CreateHidden(_long mode, HWND owner, _long x, _long y, _long width, _long height) {
+  WebPage* page = Create(mode, owner, x, y, width, height);
+  if (page == nullptr) return nullptr;
+  page->mWanted = _false;
+  if (page->mHandle != nullptr) ::ShowWindow(page->mHandle, SW_HIDE);
   return page;
 }
 

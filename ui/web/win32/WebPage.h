@@ -51,6 +51,9 @@ class WebPage : public IPageLayerEvents {
   // visibility rule runs) with its browser or page layer; null when the
   // window cannot be made.
   static WebPage* Create(_long mode, HWND owner, _long x, _long y, _long width, _long height);
+  // The same, not wanted: a finished load leaves it hidden until the
+  // launcher shows it (the engine probe).
+  static WebPage* CreateHidden(_long mode, HWND owner, _long x, _long y, _long width, _long height);
   ~WebPage() override;
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;
