@@ -48,7 +48,9 @@ void DestroyMainWindow() {
   MainWindow& main = MainWindow::Get();
   HWND window = main.Handle();
   if (window == nullptr) return;
-  if (!TrayIcon::Remove(window)) PrintTrace(u"[MC] Tray icon not removed");
+  // Logged: the icon's removal cannot be seen from outside once the window
+  // is gone (the shell drops a dead window's icon on its own).
+  PrintTrace(TrayIcon::Remove(window) ? u"[MC] Tray icon removed" : u"[MC] Tray icon not removed");
   RegisterBossKey(window, 0);
   // The game first: the loader is unloaded while its window still exists,
   // then the game window, a child, goes before the main window.

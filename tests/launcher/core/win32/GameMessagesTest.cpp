@@ -101,16 +101,22 @@ TEST_F(GameMessagesTest, AnAllowedCloseReachesTheGameAndKeepsTheWindow) {
   EXPECT_EQ(sSwitches.size(), 1u);
 }
 
-// Teardown of the main window: the tray icon goes, the loader is unloaded
-// while the game window still exists, then the game window and the main
-// window go.
+// Teardown of the main window, in its order: the tray icon and the hot key
+// go while the window still exists (the system drops a dead window's icon
+// on its own, so only then is their removal seen), the loader is unloaded
+// while the game window still exists, then both windows go.
 TEST_F(GameMessagesTest, DestroyingTheMainWindowUnloadsTheGameFirst) {
   struct Host : RecordingGameHost {
     void Unload() override {
       RecordingGameHost::Unload();
-      mGameWindowAtUnload.push_back(GameWindowExists());
+      HWND main = MainWindow::Get().Handle();
+      mSeen.push_back({GameWindowExists(), ::IsWindow(main) != FALSE, TrayIcon::Remove(main) != 0,
+                       ::UnregisterHotKey(main, 0) != FALSE});
     }
-    std::vector<bool> mGameWindowAtUnload;
+    struct Seen {
+      bool game, main, icon, hotKey;
+    };
+    std::vector<Seen> mSeen;
   } host;
   InstallGameHost(&host);
   HWND main = Main();
@@ -120,11 +126,13 @@ TEST_F(GameMessagesTest, DestroyingTheMainWindowUnloadsTheGameFirst) {
   DestroyMainWindow();
   EXPECT_FALSE(::IsWindow(main));
   EXPECT_FALSE(GameWindowExists());
-  ASSERT_FALSE(host.mGameWindowAtUnload.empty());
-  EXPECT_TRUE(host.mGameWindowAtUnload.front()) << "the loader was unloaded after its window went";
-  // Neither the icon nor the hot key is left behind.
-  EXPECT_FALSE(TrayIcon::Remove(main));
-  EXPECT_FALSE(::UnregisterHotKey(main, 0));
+  ASSERT_FALSE(host.mSeen.empty()) << "the loader was not unloaded";
+  const auto& first = host.mSeen.front();
+  EXPECT_TRUE(first.game) << "the loader was unloaded after its window went";
+  EXPECT_TRUE(first.main);
+  EXPECT_FALSE(first.icon) << "the tray icon was still there";
+  EXPECT_FALSE(first.hotKey) << "the hot key was still registered";
+  EXPECT_EQ(log.trace.Count(u"[MC] Tray icon removed"), 1u);
   InstallGameHost(&mHost);
 }
 
