@@ -16,6 +16,7 @@ namespace {
 WebPage::Engine sEngine = WebPage::Engine::kAutomatic;
 WebPage::Engine sChosen = WebPage::Engine::kAutomatic;
 _bool sOleStarted = _false;
+_bool sHeldBack = _false;
 
 // How long the automatic choice waits for the control to load a blank page.
 constexpr _dword kProbeMilliseconds = 3000;
@@ -119,6 +120,15 @@ void WebPage::SetEngine(Engine engine) {
   if (engine == Engine::kAutomatic) sChosen = Engine::kAutomatic;
 }
 WebPage::Engine WebPage::ChosenEngine() { return sChosen; }
+
+void WebPage::HoldBack(_bool on) { sHeldBack = on; }
+_bool WebPage::HeldBack() { return sHeldBack; }
+
+// A child shows with its parent; a page window of its own is held back
+// while its owner stays hidden.
+_bool WebPage::IsHeldBack() const {
+  return sHeldBack && mMode != kChild && (mOwner == nullptr || !::IsWindowVisible(mOwner));
+}
 
 WebPage::WebPage() : mTitleFont(u"\u5E7C\u5706") {}
 
@@ -260,7 +270,7 @@ void WebPage::Hide(_bool force) {
 
 void WebPage::ApplyVisibility(_bool) {
   if (mHandle == nullptr) return;
-  _bool visible = mWanted && (mDone || mReady);
+  _bool visible = mWanted && (mDone || mReady) && !IsHeldBack();
   ::ShowWindow(mHandle, visible ? (mMode == kPopup ? SW_SHOWNOACTIVATE : SW_SHOW) : SW_HIDE);
 }
 

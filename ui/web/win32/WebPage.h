@@ -39,6 +39,12 @@ class WebPage : public IPageLayerEvents {
   static void SetEngine(Engine engine);
   // The engine automatic choice settled on (kAutomatic until it ran).
   static Engine ChosenEngine();
+  // While the launcher is hidden by its boss key, no page window of its own
+  // (every mode but the child) shows itself: a new message neither shows
+  // nor flashes it, and the visibility rule leaves it hidden (still
+  // wanted) while its owner is hidden. The launcher's return lifts it.
+  static void HoldBack(_bool on);
+  static _bool HeldBack();
   // The end of the program: OLE, which the first page started, stops (every
   // page must be gone). A later page starts it again.
   static void EndOle();
@@ -132,6 +138,7 @@ class WebPage : public IPageLayerEvents {
   void OnDocumentComplete();
   void OnScriptsStart();
   _bool HandlesLauncherMessages() const { return mSite != nullptr || mLayer != nullptr; }
+  _bool IsHeldBack() const;
   // The visibility rule with its log line.
   void ApplyVisibility(_bool force);
   void FocusVisiblePopupOwner();
