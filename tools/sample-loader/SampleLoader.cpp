@@ -158,8 +158,8 @@ int __cdecl _OrvexMessage(HWND window, unsigned message, WPARAM first, LPARAM se
 
 void __cdecl _OrvexDelete(HWND window) {
   Game& game = TheGame();
-  game.mJournal.Write("_OrvexDelete window=%#llx updates=%u frames=%u", Handle(window), game.mUpdates,
-                      game.mFrames);
+  game.mJournal.Write("_OrvexDelete window=%#llx updates=%u frames=%u alive=%d", Handle(window), game.mUpdates,
+                      game.mFrames, ::IsWindow(window) ? 1 : 0);
   WriteFramesReport();
   game.mJournal.Open(std::wstring());
   game.mCreated = false;
