@@ -9,6 +9,7 @@
 #include "engine/common/Variable.h"
 #include "launcher/core/NamedCall.h"
 #include "tools/sample-loader/Journal.h"
+#include "tools/sample-loader/ProcessCounts.h"
 #include "tools/sample-loader/Knobs.h"
 #include "tools/sample-loader/LoaderExports.h"
 #include "tools/sample-loader/Pattern.h"
@@ -116,6 +117,7 @@ int __cdecl _OrvexCreate(HWND window, const wchar_t* first, const wchar_t* secon
   game.mSettledFrames = 0;
   game.mFirstSettled = 0;
   game.mJournal.Open(game.mKnobs.mJournal);
+  AppendProcessCounts(game.mKnobs.mCounts);
   game.mCreated = !game.mKnobs.mFailCreate;
   game.mJournal.Write("_OrvexCreate window=%#llx first=%s second=%s third=%s flag=%d -> %d", Handle(window),
                       Quoted(first).c_str(), Quoted(second).c_str(), Quoted(third).c_str(), flag,
