@@ -49,6 +49,14 @@ class IMVideoWindowTest : public LauncherCommandsTest {
     return item;
   }
   static HWND IM() { return IMWindow() != nullptr ? IMWindow()->Handle() : nullptr; }
+  // The main window with the IM item, and the IM window opened from it
+  // (made by the first press, shown by the second).
+  void ShowIMWindow() {
+    CreateMain(kTitleBar);
+    InstallLauncherActions();
+    Settings(0, 0, 200, 260);
+    for (int press = 0; press < 2; ++press) OnLauncherCommand(_IM_MENU_ID, u"", kIMAddress);
+  }
 };
 
 }  // namespace
@@ -142,10 +150,7 @@ TEST_F(IMVideoWindowTest, TheIMItemMakesShowsAndHidesTheWindow) {
 // Hidden by the boss key, the launcher takes the IM window along (and back
 // when it showed) and the video window goes for good.
 TEST_F(IMVideoWindowTest, TheBossKeyTakesTheIMWindowAlongAndEndsTheVideo) {
-  CreateMain(kTitleBar);
-  InstallLauncherActions();
-  Settings(0, 0, 200, 260);
-  for (int press = 0; press < 2; ++press) OnLauncherCommand(_IM_MENU_ID, u"", kIMAddress);
+  ShowIMWindow();
   ASSERT_TRUE(Visible(IM()));
   ASSERT_TRUE(OpenVideoWindow(20, 60, 200, 150, u"Video", u"http://127.0.0.1:9/video"));
 
@@ -172,10 +177,7 @@ TEST_F(IMVideoWindowTest, TheBossKeyTakesTheIMWindowAlongAndEndsTheVideo) {
 // page that finishes loading stays hidden, a video opened meanwhile waits.
 // The key brings back what showed before, and the video.
 TEST_F(IMVideoWindowTest, WhileTheBossKeyHidesTheLauncherNothingOfItShows) {
-  CreateMain(kTitleBar);
-  InstallLauncherActions();
-  Settings(0, 0, 200, 260);
-  for (int press = 0; press < 2; ++press) OnLauncherCommand(_IM_MENU_ID, u"", kIMAddress);
+  ShowIMWindow();
   ASSERT_TRUE(Visible(IM()));
   ::SendMessageW(Main(), WM_HOTKEY, 0, 0);
   ASSERT_FALSE(Visible(IM()));
