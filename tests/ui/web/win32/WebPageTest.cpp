@@ -297,12 +297,12 @@ TEST_F(WebPageTest, AHiddenPageLoadsWithoutShowing) {
     ASSERT_NE(page, nullptr);
     SetPage(13, page);
     page->mOnDocumentComplete = [](WebPage&) {};
-    HWND active = ::GetActiveWindow();
     page->Navigate(AsciiWide(PageAddress("counter.html", UniqueId("hidden"))).c_str());
     ASSERT_TRUE(PumpUntil([&] { return page->mReady != 0; })) << mode;
     Pump(100);
     EXPECT_FALSE(::IsWindowVisible(page->Handle())) << mode;
-    EXPECT_EQ(::GetActiveWindow(), active) << mode;
+    EXPECT_NE(::GetActiveWindow(), page->Handle()) << mode;
+    EXPECT_NE(::GetForegroundWindow(), page->Handle()) << mode;
     page->Show(_false);
     EXPECT_TRUE(::IsWindowVisible(page->Handle())) << mode;
     DestroyAllPages();
