@@ -69,6 +69,13 @@ run: win
 bench: win native-bench
 	@bash build-aux/run-bench.sh
 
+# The soak run under Wine, not part of make test: SOAK_CYCLES cycles of the
+# typical run in one launcher process (bench/win32/soak_run.py).
+SOAK_CYCLES ?= 200
+.PHONY: soak
+soak: win
+	@bash bench/win32/run-soak.sh $(SOAK_CYCLES)
+
 # Longer fuzzing on demand (make test runs a short pass): FUZZ_TIME seconds.
 FUZZ_TIME ?= 600
 fuzz: native

@@ -56,7 +56,12 @@ String GameInstallDirectory(_bool useCurrentPath, StringPtr appName, StringPtr p
   return ScriptDataDirectory(_false, appName, profile, startupDirectory);
 }
 
-_bool EnterDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile) {
+namespace {
+
+String sEntered;
+const _char kPluginInstaller[] = u"orvexsetup.exe";
+
+_bool EnterChosenDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile) {
   if (useCurrentPath) {
     if (!MakeDirectory(kData)) {
       PrintTrace(u"[MC] Data directory cannot be created: %ls", kData);
@@ -72,5 +77,25 @@ _bool EnterDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr prof
   }
   return _true;
 }
+
+}  // namespace
+
+_bool EnterDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile) {
+  const _bool entered = EnterChosenDirectory(useCurrentPath, appName, profile);
+  sEntered = CurrentDirectory();
+  return entered;
+}
+
+String EnteredDataDirectory() { return sEntered; }
+
+String DataDirectoryFile(StringPtr name) {
+  if (sEntered.IsEmpty()) return String(name);
+  String path = sEntered;
+  path += u"\\";
+  path += name.Str();
+  return path;
+}
+
+String PluginInstallerPath() { return DataDirectoryFile(kPluginInstaller); }
 
 }  // namespace Orvex

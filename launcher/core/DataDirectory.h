@@ -35,4 +35,17 @@ String GameInstallDirectory(_bool useCurrentPath, StringPtr appName, StringPtr p
 // When that fails the current directory stays and the result is false.
 _bool EnterDataDirectory(_bool useCurrentPath, StringPtr appName, StringPtr profile);
 
+// The full path of the directory EnterDataDirectory left current (the data
+// directory, or the directory that stayed when it could not be made); ""
+// before it ran. Later stages change the current directory (the loader's):
+// the launcher's own files are named by this path.
+String EnteredDataDirectory();
+
+// A file of the data directory by full path; before the data directory is
+// entered, the name as it is (relative to the current directory).
+String DataDirectoryFile(StringPtr name);
+
+// The plug-in installer that the launcher downloads and starts.
+String PluginInstallerPath();
+
 }  // namespace Orvex

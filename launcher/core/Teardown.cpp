@@ -6,6 +6,7 @@
 #include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/VideoWindow.h"
 #include "launcher/core/StartupScripts.h"
+#include "launcher/delivery/HallSlot.h"
 #include "launcher/desktop/win32/BrowserPlugins.h"
 #include "engine/platform/win32/MessageLoop.h"
 #include "ui/controls/SkinImagePreload.h"
@@ -62,6 +63,10 @@ void RunTeardown(LauncherState& state) {
   // 5. Delete the IM window and the video window objects.
   DeleteIMWindow();
   DeleteVideoWindow();
+
+  // A hall download still running stops now, while everything it might
+  // touch still stands, not in a static destructor after the entry returns.
+  HallSlot::Get().Cancel();
 
   // 6. Destroy the script manager, then uninitialise COM.
   DestroyScriptHost();

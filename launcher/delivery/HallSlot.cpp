@@ -35,6 +35,14 @@ void HallSlot::StartHallDownload(StringPtr url, StringPtr fileName) {
   if (mWorker == nullptr) PrintTraceAndError(u"[MC] Download not started: %ls", url.Str());
 }
 
+void HallSlot::Cancel() {
+  if (mWorker != nullptr) PrintTrace(u"[MC] Hall download stopped");
+  Stop();
+  mProgress.Exchange(0.0f);
+  mBuffer.Release();
+  mTarget = u"";
+}
+
 _bool HallSlot::PollHall() {
   if (mWorker == nullptr || mProgress.Load() < 1.0f) return _false;
   Stop();

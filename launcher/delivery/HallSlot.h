@@ -34,6 +34,10 @@ class HallSlot {
   _bool Written() const { return mWritten; }
   _bool IsRunning() const { return mWorker != nullptr; }
 
+  // Stops a running download and drops what it fetched; nothing is
+  // written. The end of the program calls it while the rest still stands.
+  void Cancel();
+
  private:
   void Stop();
 

@@ -120,7 +120,8 @@ _dword CreateShortcut(IScriptManager& scripts, ScriptObject*) {
   const StringPtr name = ScriptArguments(scripts).Text();
   LauncherState& state = LauncherState::Get();
   state.mShortcutWanted = _true;
-  String base = name.IsEmpty() ? String(state.mAppName) : PathFileName(name, _false, _false);
+  // The desktop strips directory and extension, for every shortcut alike.
+  const String base = name.IsEmpty() ? String(state.mAppName) : String(name);
   LauncherDesktop* desktop = InstalledLauncherDesktop();
   if (desktop != _null && !base.IsEmpty()) desktop->CreateDesktopShortcut(base, DataDirectory());
   return scripts.Return();

@@ -16,7 +16,8 @@ class LauncherDesktop {
  public:
   virtual ~LauncherDesktop() = default;
 
-  // "<desktop>\<name>.lnk" pointing at the running program, working in
+  // "<desktop>\<name>.lnk", the name without directory and extension,
+  // pointing at the running program, working in
   // directory; an existing shortcut is replaced. Nothing until the script
   // asked for shortcuts (createShortcut); false then. The link may still be
   // being written when the call returns.

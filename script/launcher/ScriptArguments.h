@@ -44,10 +44,6 @@ class ScriptArguments {
     return style;
   }
 
-  // Reads arguments by a list of kinds: i int, w word, d dword, b bool,
-  // s string.
-  void Skip(const _chara* kinds);
-
  private:
   IScriptManager& mScripts;
   _dword mNext = 0;

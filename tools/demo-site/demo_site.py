@@ -9,7 +9,8 @@ With --port 0 a free port is taken. The site also listens on each mirror
 address at the same port (--mirrors "" for none): the loader's alternative
 hosts. Every request knows the address it arrived at. Once listening, the
 site prints "demo site ready on http://HOST:PORT" and, with --ready, writes
-that address into FILE. With --autoplay N the site plays by itself, as a
+that address into FILE. With --autoplay N the site plays by itself (a
+log-off leads back through the entry page), as a
 player who logs in and picks server N would: the entry page leads to
 /login?user=player&play=N, which leads to the quick play of server N.
 
@@ -89,6 +90,7 @@ import hashlib
 import html
 import http.server
 import json
+import math
 import os
 import re
 import select
@@ -188,10 +190,47 @@ class Site:
         return path if os.path.isfile(path) else None
 
 
+_MD5_SHIFTS = [7, 12, 17, 22] * 4 + [5, 9, 14, 20] * 4 + [4, 11, 16, 23] * 4 + [6, 10, 15, 21] * 4
+_MD5_SINES = [int(abs(math.sin(i + 1)) * 2 ** 32) & 0xFFFFFFFF for i in range(64)]
+
+
+def _md5_blocks(state, data):
+    """The MD5 chaining state after the whole 64-byte blocks of data."""
+    a0, b0, c0, d0 = state
+    for at in range(0, len(data) - len(data) % 64, 64):
+        words = struct.unpack("<16I", data[at:at + 64])
+        a, b, c, d = a0, b0, c0, d0
+        for i in range(64):
+            if i < 16:
+                f, g = (b & c) | (~b & d), i
+            elif i < 32:
+                f, g = (d & b) | (~d & c), (5 * i + 1) % 16
+            elif i < 48:
+                f, g = b ^ c ^ d, (3 * i + 5) % 16
+            else:
+                f, g = c ^ (b | ~d), (7 * i) % 16
+            f = (f + a + _MD5_SINES[i] + words[g]) & 0xFFFFFFFF
+            a, d, c = d, c, b
+            b = (b + ((f << _MD5_SHIFTS[i]) | (f >> (32 - _MD5_SHIFTS[i])))) & 0xFFFFFFFF
+        a0, b0, c0, d0 = (a0 + a) & 0xFFFFFFFF, (b0 + b) & 0xFFFFFFFF, (c0 + c) & 0xFFFFFFFF, (d0 + d) & 0xFFFFFFFF
+    return a0, b0, c0, d0
+
+
 def digest_text(data):
-    """The launcher's digest text of the bytes: the MD5 digest bytes in
-    reverse order as 32 lower-case hexadecimal digits."""
-    return hashlib.md5(data).digest()[::-1].hex()
+    """The launcher's digest text of the bytes: its file digest (MD5 with
+    the launcher's own padding) as the digest bytes in reverse order, 32
+    lower-case hexadecimal digits. The padding is RFC 1321's except for a
+    non-empty whole number of blocks (no padding at all) and a last block
+    of exactly 56 bytes (the length over the 0x80 byte)."""
+    rest = len(data) % 64
+    if data and rest == 0:
+        state = _md5_blocks((0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476), data)
+    elif rest == 56:
+        last = bytearray(data[len(data) - 56:]) + struct.pack("<Q", len(data) * 8)
+        state = _md5_blocks((0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476), data[:len(data) - 56] + bytes(last))
+    else:
+        return hashlib.md5(data).digest()[::-1].hex()
+    return struct.pack("<4I", *state)[::-1].hex()
 
 
 def page(title, body):
@@ -293,8 +332,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(200, page("Demo game servers", greeting + "\n<ul>\n" + items + "\n</ul>"))
 
     def logout(self, query):
-        self.send(200, page("Logged out", "<p><a href=\"/entry\">Back to the entry page</a></p>"),
-                  headers=(("Set-Cookie", "user=; Path=/; Max-Age=0"),))
+        clear = ("Set-Cookie", "user=; Path=/; Max-Age=0")
+        if self.site.autoplay:
+            # Playing by itself: straight back through the entry page.
+            target = self.site.base + "/entry"
+            return self.send(302, page("Logged out", "<p><a href=\"%s\">Entry</a></p>" % html.escape(target)),
+                             headers=(("Location", target), clear))
+        self.send(200, page("Logged out", "<p><a href=\"/entry\">Back to the entry page</a></p>"), headers=(clear,))
 
     def download(self, query):
         code = query.get("s", [""])[0]
@@ -437,7 +481,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if data is None:
                 return self.send(404, page("Not found", "<p>%s is missing from the files.</p>" % REVOKED))
             text = message[name].encode("utf-16-le")
-            body = hashlib.md5(data).digest() + struct.pack("<I", len(text) // 2) + text
+            # The launcher's digest of the file, in its raw byte order.
+            body = bytes.fromhex(digest_text(data))[::-1] + struct.pack("<I", len(text) // 2) + text
         self.send(200, body, "application/octet-stream")
 
 

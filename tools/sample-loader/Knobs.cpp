@@ -53,6 +53,7 @@ Knobs ReadKnobs() {
     knobs.mCallArguments.assign(pieces.begin() + 1, pieces.end());
   }
   knobs.mFramesReport = Environment(L"ORVEX_SAMPLE_FRAMES");
+  knobs.mCounts = Environment(L"ORVEX_SAMPLE_COUNTS");
   const std::wstring settle = Environment(L"ORVEX_SAMPLE_SETTLE_MS");
   if (!settle.empty()) knobs.mSettleMs = unsigned(std::wcstoul(settle.c_str(), nullptr, 10));
   return knobs;

@@ -19,6 +19,9 @@
 //                             settle time has passed
 //   ORVEX_SAMPLE_SETTLE_MS    the settle time in milliseconds after the first
 //                             render (default 1000)
+//   ORVEX_SAMPLE_COUNTS       file that _OrvexCreate appends the host
+//                             process's resource counts to, one line per
+//                             game (ProcessCounts.h), for soak runs
 
 #include <string>
 #include <vector>
@@ -33,6 +36,7 @@ struct Knobs {
   std::wstring mCallName;
   std::vector<std::wstring> mCallArguments;
   std::wstring mFramesReport;
+  std::wstring mCounts;
   // Milliseconds after the first render before the settled count starts.
   unsigned mSettleMs = 1000;
 };

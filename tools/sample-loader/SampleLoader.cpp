@@ -9,6 +9,7 @@
 #include "engine/common/Variable.h"
 #include "launcher/core/NamedCall.h"
 #include "tools/sample-loader/Journal.h"
+#include "tools/sample-loader/ProcessCounts.h"
 #include "tools/sample-loader/Knobs.h"
 #include "tools/sample-loader/LoaderExports.h"
 #include "tools/sample-loader/Pattern.h"
@@ -116,6 +117,7 @@ int __cdecl _OrvexCreate(HWND window, const wchar_t* first, const wchar_t* secon
   game.mSettledFrames = 0;
   game.mFirstSettled = 0;
   game.mJournal.Open(game.mKnobs.mJournal);
+  AppendProcessCounts(game.mKnobs.mCounts);
   game.mCreated = !game.mKnobs.mFailCreate;
   game.mJournal.Write("_OrvexCreate window=%#llx first=%s second=%s third=%s flag=%d -> %d", Handle(window),
                       Quoted(first).c_str(), Quoted(second).c_str(), Quoted(third).c_str(), flag,
@@ -158,8 +160,8 @@ int __cdecl _OrvexMessage(HWND window, unsigned message, WPARAM first, LPARAM se
 
 void __cdecl _OrvexDelete(HWND window) {
   Game& game = TheGame();
-  game.mJournal.Write("_OrvexDelete window=%#llx updates=%u frames=%u", Handle(window), game.mUpdates,
-                      game.mFrames);
+  game.mJournal.Write("_OrvexDelete window=%#llx updates=%u frames=%u alive=%d", Handle(window), game.mUpdates,
+                      game.mFrames, ::IsWindow(window) ? 1 : 0);
   WriteFramesReport();
   game.mJournal.Open(std::wstring());
   game.mCreated = false;

@@ -3,8 +3,10 @@
 #include "engine/platform/win32/HotKey.h"
 #include "engine/platform/win32/TrayIcon.h"
 #include "launcher/core/LauncherState.h"
+#include "ui/main/BossKeyPress.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
+#include "ui/web/win32/WebPage.h"
 
 namespace Orvex {
 
@@ -31,13 +33,18 @@ void ToggleLauncher(_bool byBossKey) {
     if (byBossKey) TrayIcon::Remove(main);
     ::ShowWindow(main, SW_HIDE);
     if (sHideCompanions != nullptr) sHideCompanions();
+    // Until the key comes again, no page window shows itself.
+    if (byBossKey) WebPage::HoldBack(_true);
     for (_long id = 1; id < _long(_FRAME_COUNT); ++id) {
       FrameWindow* frame = FrameWindow::Find(id);
       if (frame != nullptr && frame->Handle() != nullptr) ::ShowWindow(frame->Handle(), SW_HIDE);
     }
     return;
   }
-  if (byBossKey) TrayIcon::Add(main, LauncherState::Get().mTitle);
+  if (byBossKey) {
+    WebPage::HoldBack(_false);
+    TrayIcon::Add(main, LauncherState::Get().mTitle);
+  }
   ::ShowWindow(main, SW_SHOW);
   ::UpdateWindow(main);
   if (::IsIconic(main)) ::ShowWindow(main, SW_RESTORE);
@@ -52,7 +59,7 @@ _bool HandleTrayAndBossKey(const WindowMessage& message) {
     return _true;
   }
   if (message.mMessage == WM_HOTKEY) {
-    ToggleLauncher(_true);
+    if (TakeBossKeyPress(HIWORD(message.mSecond))) ToggleLauncher(_true);
     return _true;
   }
   return _false;

@@ -168,6 +168,9 @@ LRESULT CALLBACK MainWindow::WindowProcedure(HWND window, UINT message, WPARAM f
       ::PostQuitMessage(0);
     }
   }
+  // The menu bar is the record's: taken off before the window goes, so that
+  // the window does not destroy it and DestroyMenus destroys it once.
+  if (message == WM_DESTROY && window == self->mHandle && self->mMenuBar) ::SetMenu(window, nullptr);
   if (message == WM_NCDESTROY && window == self->mHandle) self->mHandle = nullptr;
   return ::DefWindowProcW(window, message, first, second);
 }

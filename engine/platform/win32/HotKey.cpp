@@ -15,7 +15,8 @@ UINT HotKey::VirtualKey(_dword code) { return code & 0xFF; }
 _bool HotKey::Set(HWND window, _dword code) {
   ::UnregisterHotKey(window, 0);
   if (code == 0) return _false;
-  return ::RegisterHotKey(window, 0, Modifiers(code), VirtualKey(code)) != FALSE;
+  // A held key fires once: the key's auto-repeat would toggle on and off.
+  return ::RegisterHotKey(window, 0, Modifiers(code) | MOD_NOREPEAT, VirtualKey(code)) != FALSE;
 }
 
 }  // namespace Orvex

@@ -13,8 +13,8 @@ namespace Orvex {
 class HotKey {
  public:
   // Unregisters hot key 0 of the window; a code of 0 leaves it unregistered
-  // and returns false. Otherwise registers hot key 0 for the code and
-  // returns whether that worked.
+  // and returns false. Otherwise registers hot key 0 for the code, without
+  // auto-repeat (MOD_NOREPEAT), and returns whether that worked.
   static _bool Set(HWND window, _dword code);
 
   // The registration's modifiers (MOD_SHIFT, MOD_CONTROL, MOD_ALT) and

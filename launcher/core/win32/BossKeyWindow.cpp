@@ -11,8 +11,6 @@ namespace Orvex {
 namespace {
 
 const _dword kCtrlAlone = 0x200;
-// Shift, Ctrl and Alt in the hot-key box's second byte (not the extended-key flag).
-const _dword kModifiers = 0x700;
 
 }  // namespace
 
@@ -25,7 +23,7 @@ void OpenBossKeySettings(FrameWindow& window) {
 BossKeyStore StoreBossKeySettings(FrameWindow& window) {
   const _dword key = GetHotkey(window, 0);
   const _bool enabled = IsTicked(window, 0);
-  const _bool hasModifier = (key & kModifiers) != 0;
+  const _bool hasModifier = BossKeyHasModifier(key);
   if (enabled && !hasModifier) return BossKeyStore::kRefused;
   LauncherState& state = LauncherState::Get();
   state.mBossKey = hasModifier ? _long(key) : 0;

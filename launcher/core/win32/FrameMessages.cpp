@@ -5,6 +5,7 @@
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/win32/Process.h"
 #include "launcher/core/LauncherMessages.h"
+#include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
@@ -34,8 +35,7 @@ void Hide(_long id) {
 _bool StartPluginSetup() {
   const LauncherState& state = LauncherState::Get();
   if (!state.mPluginSetupURL.IsEmpty()) {
-    String installer = CurrentDirectory();
-    installer += u"\\orvexsetup.exe";
+    const String installer = PluginInstallerPath();
     if (!FileExists(installer)) {
       PrintTraceAndError(u"[MC] Plugin installer not downloaded: %ls", installer.Str());
       return _false;

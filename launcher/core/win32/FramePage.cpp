@@ -4,6 +4,7 @@
 
 #include "engine/common/Print.h"
 #include "engine/platform/win32/WideText.h"
+#include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/HallLaunch.h"
 #include "launcher/core/win32/StagePages.h"
@@ -41,7 +42,7 @@ void StartFramePage(LauncherState& state) {
   }
   // The hall program, when the script found it missing; a frame window's
   // next message starts it once it is written.
-  if (!state.mHallURL.IsEmpty()) HallSlot::Get().StartHallDownload(state.mHallURL, kHallFile);
+  if (!state.mHallURL.IsEmpty()) HallSlot::Get().StartHallDownload(state.mHallURL, DataDirectoryFile(kHallFile));
 }
 
 }  // namespace Orvex

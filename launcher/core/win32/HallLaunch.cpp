@@ -3,6 +3,7 @@
 #include "engine/common/Print.h"
 #include "engine/platform/ProcessInfo.h"
 #include "engine/platform/win32/Process.h"
+#include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/delivery/HallSlot.h"
@@ -16,9 +17,7 @@ void LaunchCompletedHall() {
   if (!slot.PollHall()) return;
   LauncherState& state = LauncherState::Get();
   state.mHallURL = u"";
-  String path = CurrentDirectory();
-  path += u"\\";
-  path += kHallFile;
+  const String path = DataDirectoryFile(kHallFile);
   if (!slot.Written()) {
     PrintTraceAndError(u"[MC] Hall program not started: %ls was not written", path.Str());
     return;

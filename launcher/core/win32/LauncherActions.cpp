@@ -27,11 +27,16 @@ void HideWithLauncher() {
   DeleteVideoWindow();
 }
 
+void ShowWithLauncher() {
+  ShowIMWindowWithLauncher();
+  ShowVideoWindowWithLauncher();
+}
+
 }  // namespace
 
 void InstallLauncherActions() {
   InstallConfirmedActions(CleanCache, RefreshLauncher);
-  InstallToggleCompanions(HideWithLauncher, ShowIMWindowWithLauncher);
+  InstallToggleCompanions(HideWithLauncher, ShowWithLauncher);
 }
 
 }  // namespace Orvex

@@ -39,20 +39,18 @@ void HideFrames(_long first, _long last) {
   }
 }
 
-// An allowed close with an exit address has only moved the launcher's page
-// to that address: the main window stays for the next cycle, so the close
-// is consumed. A confirmed exit is shown to the game and then goes on to
-// the window, which ends the loop, whatever the game answers.
+// Every allowed close is taken here: the game sees it, and the quit message
+// ends the cycle. With an exit address the next cycle shows that address;
+// otherwise the loop ends and teardown takes the windows down in its order
+// (tray icon, hot key, loader, then the windows), so the window must
+// outlive the close.
 _bool OnClose(const WindowMessage& message) {
   const LauncherState& state = LauncherState::Get();
   if (!ConfirmExit(MainWindow::Get().Handle(), state.mExitURL)) return _true;
-  if (LoopState::Get().mExitState == _EXIT_RUNNING) {
-    ::PostQuitMessage(0);
-    return _true;
-  }
   _long ignored = 0;
   ForwardToGame(message, ignored);
-  return _false;
+  ::PostQuitMessage(0);
+  return _true;
 }
 
 // Resizing the main window resizes its pages and the game window; a resize
@@ -179,8 +177,6 @@ _bool Handle(const WindowMessage& message) {
 _bool OnMainWindowMessage(const WindowMessage& message, _long& result) {
   result = 0;
   if (Handle(message)) return _true;
-  // A confirmed close goes on to the window: the game has seen it.
-  if (message.mMessage == WM_CLOSE && message.mWindow == MainWindow::Get().Handle()) return _false;
   return ForwardToGame(message, result);
 }
 

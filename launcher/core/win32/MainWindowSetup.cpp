@@ -4,7 +4,9 @@
 
 #include "engine/common/Print.h"
 #include "engine/platform/win32/TrayIcon.h"
+#include "launcher/core/GameHost.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/win32/GameWindow.h"
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
 
@@ -46,9 +48,17 @@ void DestroyMainWindow() {
   MainWindow& main = MainWindow::Get();
   HWND window = main.Handle();
   if (window == nullptr) return;
-  TrayIcon::Remove(window);
+  // Logged: the icon's removal cannot be seen from outside once the window
+  // is gone (the shell drops a dead window's icon on its own).
+  PrintTrace(TrayIcon::Remove(window) ? u"[MC] Tray icon removed" : u"[MC] Tray icon not removed");
   RegisterBossKey(window, 0);
+  // The game first: the loader is unloaded while its window still exists,
+  // then the game window, a child, goes before the main window.
+  if (GameHost* host = InstalledGameHost()) host->Unload();
+  if (GameWindowExists()) DestroyGameWindow();
   main.Destroy();
+  // The menu bar was taken off the window as it went: it goes once, here.
+  main.DestroyMenus();
 }
 
 }  // namespace Orvex

@@ -12,8 +12,8 @@ namespace Orvex {
 // the window exists.
 _bool EnsureMainWindow();
 
-// The end of the program: the tray icon and the boss key go, then the
-// window.
+// The end of the program: the tray icon and the boss key go, the loader is
+// unloaded, then the game window and the main window with its menus.
 void DestroyMainWindow();
 
 }  // namespace Orvex

@@ -10,6 +10,7 @@
 #include "engine/platform/win32/Process.h"
 #include "engine/platform/win32/RegistryKey.h"
 #include "launcher/core/LauncherState.h"
+#include "launcher/core/ShortcutName.h"
 #include "launcher/core/win32/ConfirmationWindow.h"
 #include "launcher/core/win32/DesktopShortcut.h"
 #include "ui/frame/FrameWindow.h"
@@ -29,11 +30,13 @@ ScriptDesktop& ScriptDesktop::Get() {
 }
 
 String ScriptDesktop::DesktopShortcutPath(StringPtr name) {
+  const String base = ShortcutName(name);
+  if (base.IsEmpty()) return String();
   wchar_t folder[MAX_PATH] = {};
   if (!::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_DESKTOPDIRECTORY, TRUE)) return String();
   String path(reinterpret_cast<const _char*>(folder));
   path += u"\\";
-  path += name.Str();
+  path += base.Str();
   path += u".lnk";
   return path;
 }

@@ -17,7 +17,9 @@ class ScriptDesktop : public LauncherDesktop {
   void SendLauncherMessage(_dword message, _word first, _dword second) override;
   void AskToCleanCache() override;
 
-  // "<desktop>\<name>.lnk", or "" when the desktop folder is unknown.
+  // "<desktop>\<name>.lnk" with the name stripped of directory and
+  // extension (ShortcutName), or "" when the desktop folder is unknown or
+  // nothing of the name is left.
   static String DesktopShortcutPath(StringPtr name);
   // Whether the running program is one of the browsers that host the
   // launcher ("360se.exe", "iexplore.exe", any case).

@@ -6,6 +6,7 @@
 
 #include "engine/common/Print.h"
 #include "engine/platform/Clock.h"
+#include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
@@ -55,7 +56,7 @@ ServerDataKeys KeysOf(const LauncherState& state) {
 }
 
 void StartPluginDownload() {
-  Slot().StartFileDownload(LauncherState::Get().mPluginSetupURL, u"orvexsetup.exe");
+  Slot().StartFileDownload(LauncherState::Get().mPluginSetupURL, PluginInstallerPath());
 }
 
 void RepaintTitleBar() {

@@ -25,6 +25,13 @@ void SetTopmost(WebPage& page, _bool on) {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+// Hidden with the launcher by its boss key: the window shows when the
+// launcher does.
+_bool HeldBack() {
+  HWND main = MainWindow::Get().Handle();
+  return WebPage::HeldBack() && (main == nullptr || !::IsWindowVisible(main));
+}
+
 }  // namespace
 
 WebPage* VideoWindow() { return Live(); }
@@ -34,6 +41,7 @@ void DeleteVideoWindow() { sVideoWindow.reset(); }
 _bool OpenVideoWindow(_long x, _long y, _long width, _long height, StringPtr title, StringPtr url) {
   if (url.IsEmpty()) return _false;
   if (WebPage* page = Live()) {
+    if (HeldBack()) return _true;
     ::ShowWindow(page->Handle(), SW_SHOW);
     ::ShowWindow(page->Handle(), SW_RESTORE);
     ::SetForegroundWindow(page->Handle());
@@ -48,9 +56,15 @@ _bool OpenVideoWindow(_long x, _long y, _long width, _long height, StringPtr tit
   page->Navigate(url);
   SetTopmost(*page, _true);
   page->mWanted = _true;
+  if (HeldBack()) return _true;
   ::ShowWindow(page->Handle(), SW_SHOWNA);
   if (main != nullptr) ::SetFocus(main);
   return _true;
+}
+
+void ShowVideoWindowWithLauncher() {
+  WebPage* page = Live();
+  if (page != nullptr && page->mWanted && !::IsWindowVisible(page->Handle())) ::ShowWindow(page->Handle(), SW_SHOWNA);
 }
 
 void VideoFollowsMainWindow(const WindowMessage& message) {

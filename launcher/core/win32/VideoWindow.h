@@ -20,8 +20,12 @@ void DeleteVideoWindow();
 // front; otherwise one is made at x, y (from the main window's corner) in
 // the IM window's dress, titled, navigated to url, made topmost once and
 // shown. Answers whether the window exists afterwards (never for an empty
-// url).
+// url). While the boss key hides the launcher nothing shows.
 _bool OpenVideoWindow(_long x, _long y, _long width, _long height, StringPtr title, StringPtr url);
+
+// The launcher back from its boss key: a video window opened meanwhile
+// shows.
+void ShowVideoWindowWithLauncher();
 
 // The main window's activation (WM_ACTIVATE) and moves
 // (WM_WINDOWPOSCHANGED): the video window stays on top of the main window

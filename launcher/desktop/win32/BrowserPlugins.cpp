@@ -14,6 +14,7 @@
 #include "engine/platform/win32/RegistryKey.h"
 #include "engine/platform/win32/WideText.h"
 #include "engine/storage/Compression.h"
+#include "launcher/core/DataDirectory.h"
 #include "launcher/desktop/PluginFile.h"
 #include "launcher/desktop/PluginIdentity.h"
 
@@ -68,7 +69,7 @@ _bool IsRegistered(const Plugin& plugin, _bool (*keysOpen)()) {
   NamedByteBuffer installed;
   const String path = InstalledPath(plugin);
   if (!path.IsEmpty()) ReadWholeFile(path, installed);
-  switch (StandingOf(carried, FileExists(u"orvexsetup.exe"), installed)) {
+  switch (StandingOf(carried, FileExists(PluginInstallerPath()), installed)) {
     case _PLUGIN_NOTHING_TO_INSTALL:
       return _true;
     case _PLUGIN_IN_PLACE:

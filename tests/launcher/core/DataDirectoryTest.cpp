@@ -128,3 +128,16 @@ TEST(DataDirectory, UncreatableDirectoryKeepsTheCurrentOne) {
   EXPECT_FALSE(EnterDataDirectory(true, u"Game", P(fx.Profile())));
   EXPECT_EQ(fx.dir.Path("start"), fx.Current());
 }
+
+// The launcher's own files are named by the data directory's full path, not
+// by whichever directory a later stage made current.
+TEST(DataDirectory, ItsFilesKeepTheirPathWhenTheCurrentDirectoryMoves) {
+  StartupFixture fx;
+  fx.StartIn("here");
+  ASSERT_TRUE(EnterDataDirectory(true, u"Game", P(fx.Profile())));
+  const std::u16string data = fx.dir.Path("here/data");
+  EXPECT_EQ(data, std::u16string(EnteredDataDirectory().Str()));
+  fx.StartIn("loader");
+  EXPECT_EQ(data + u"\\orvexsetup.exe", std::u16string(PluginInstallerPath().Str()));
+  EXPECT_EQ(data + u"\\mc.cfg", std::u16string(DataDirectoryFile(u"mc.cfg").Str()));
+}

@@ -72,3 +72,20 @@ TEST(HallSlotTest, AnEmptyAddressDoesNothing) {
   EXPECT_FALSE(slot.PollHall());
   EXPECT_EQ(dir.Get("hall.exe"), "kept");
 }
+
+// The end of the program stops a download still running: nothing is
+// written, nothing is polled, and the slot holds no thread any more.
+TEST(HallSlotTest, CancelStopsARunningDownloadAndWritesNothing) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestDirectory dir;
+  HallSlot slot;
+  slot.StartHallDownload(Wide(FileUrl(UniqueId("hall-cancel"), 50000, 4, "&stall=20000")), dir.Path("hall.exe").c_str());
+  ASSERT_TRUE(slot.IsRunning());
+  const auto start = std::chrono::steady_clock::now();
+  slot.Cancel();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << "the stop waited for the stall";
+  EXPECT_FALSE(slot.IsRunning());
+  EXPECT_FALSE(slot.PollHall());
+  EXPECT_FALSE(dir.IsFile("hall.exe"));
+  slot.Cancel();  // nothing running: nothing happens
+}

@@ -137,7 +137,9 @@ TEST_F(DeliveryMethodsTest, DesktopActionsReceiveTheirArguments) {
   ASSERT_EQ(desktop.calls.size(), 5u);
   EXPECT_EQ(desktop.calls[0], u"message 1126 2 7");  // the low 16 bits of wparam
   EXPECT_EQ(desktop.calls[1], u"browse http://site/ a b");
-  EXPECT_EQ(desktop.calls[2].rfind(u"shortcut Demo Game in ", 0), 0u) << std::string(desktop.calls[2].begin(), desktop.calls[2].end());
+  // The name goes as given: the desktop strips every shortcut name alike.
+  EXPECT_EQ(desktop.calls[2].rfind(u"shortcut C:\\games\\Demo Game.exe in ", 0), 0u)
+      << std::string(desktop.calls[2].begin(), desktop.calls[2].end());
   EXPECT_EQ(desktop.calls[3].rfind(u"shortcut demo in ", 0), 0u);
   EXPECT_EQ(desktop.calls[4], u"clean cache");
   EXPECT_TRUE(LauncherState::Get().mShortcutWanted);

@@ -163,7 +163,7 @@ TEST_F(SampleLoaderTest, TheJournalKeepsEveryCallInOrderWithItsArgumentsAndTheKn
       "_OrvexMessage window=" + w + " message=513 first=0x1 second=0x640064 -> 1",
       "_OrvexMessage window=" + w + " message=512 first=0 second=0 -> 0",
       "_OrvexMessage window=" + w + " message=256 first=0x41 second=0 -> 1",
-      "_OrvexDelete window=" + w + " updates=3 frames=1",
+      "_OrvexDelete window=" + w + " updates=3 frames=1 alive=1",
   };
   EXPECT_EQ(Calls(), expected);
   EXPECT_EQ(mCalls, 0);  // no named call asked for

@@ -16,6 +16,7 @@ namespace {
 WebPage::Engine sEngine = WebPage::Engine::kAutomatic;
 WebPage::Engine sChosen = WebPage::Engine::kAutomatic;
 _bool sOleStarted = _false;
+_bool sHeldBack = _false;
 
 // How long the automatic choice waits for the control to load a blank page.
 constexpr _dword kProbeMilliseconds = 3000;
@@ -76,8 +77,8 @@ _bool BrowserRenders(const _char** reason) {
   }
   WebPage::Engine saved = sEngine;
   sEngine = WebPage::Engine::kBrowserControl;
-  // A free window is never shown by its creation.
-  WebPage* probe = WebPage::Create(WebPage::kFree, nullptr, -32000, -32000, 64, 64);
+  // Off screen and never shown: no taskbar button, no activation.
+  WebPage* probe = WebPage::CreateHidden(WebPage::kFree, nullptr, -32000, -32000, 64, 64);
   sEngine = saved;
   if (probe == nullptr || probe->Site() == nullptr) {
     delete probe;
@@ -119,6 +120,15 @@ void WebPage::SetEngine(Engine engine) {
   if (engine == Engine::kAutomatic) sChosen = Engine::kAutomatic;
 }
 WebPage::Engine WebPage::ChosenEngine() { return sChosen; }
+
+void WebPage::HoldBack(_bool on) { sHeldBack = on; }
+_bool WebPage::HeldBack() { return sHeldBack; }
+
+// A child shows with its parent; a page window of its own is held back
+// while its owner stays hidden.
+_bool WebPage::IsHeldBack() const {
+  return sHeldBack && mMode != kChild && (mOwner == nullptr || !::IsWindowVisible(mOwner));
+}
 
 WebPage::WebPage() : mTitleFont(u"\u5E7C\u5706") {}
 
@@ -163,6 +173,14 @@ WebPage* WebPage::Create(_long mode, HWND owner, _long x, _long y, _long width, 
   if (page->mSite == nullptr && engine == Engine::kPageLayer) page->mLayer.reset(new PageLayer(*page));
   WebAccelerator::SetTranslator(ForwardKeyDown);
   if (mode != kFree) page->Show(_false);
+  return page;
+}
+
+WebPage* WebPage::CreateHidden(_long mode, HWND owner, _long x, _long y, _long width, _long height) {
+  WebPage* page = Create(mode, owner, x, y, width, height);
+  if (page == nullptr) return nullptr;
+  page->mWanted = _false;
+  if (page->mHandle != nullptr) ::ShowWindow(page->mHandle, SW_HIDE);
   return page;
 }
 
@@ -252,7 +270,7 @@ void WebPage::Hide(_bool force) {
 
 void WebPage::ApplyVisibility(_bool) {
   if (mHandle == nullptr) return;
-  _bool visible = mWanted && (mDone || mReady);
+  _bool visible = mWanted && (mDone || mReady) && !IsHeldBack();
   ::ShowWindow(mHandle, visible ? (mMode == kPopup ? SW_SHOWNOACTIVATE : SW_SHOW) : SW_HIDE);
 }
 

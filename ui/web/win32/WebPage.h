@@ -40,6 +40,12 @@ class WebPage : public IPageLayerEvents {
   static void SetEngine(Engine engine);
   // The engine automatic choice settled on (kAutomatic until it ran).
   static Engine ChosenEngine();
+  // While the launcher is hidden by its boss key, no page window of its own
+  // (every mode but the child) shows itself: a new message neither shows
+  // nor flashes it, and the visibility rule leaves it hidden (still
+  // wanted) while its owner is hidden. The launcher's return lifts it.
+  static void HoldBack(_bool on);
+  static _bool HeldBack();
   // The end of the program: OLE, which the first page started, stops (every
   // page must be gone). A later page starts it again.
   static void EndOle();
@@ -52,6 +58,9 @@ class WebPage : public IPageLayerEvents {
   // visibility rule runs) with its browser or page layer; null when the
   // window cannot be made.
   static WebPage* Create(_long mode, HWND owner, _long x, _long y, _long width, _long height);
+  // The same, not wanted: a finished load leaves it hidden until the
+  // launcher shows it (the engine probe).
+  static WebPage* CreateHidden(_long mode, HWND owner, _long x, _long y, _long width, _long height);
   ~WebPage() override;
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;
@@ -132,6 +141,7 @@ class WebPage : public IPageLayerEvents {
   void OnDocumentComplete();
   void OnScriptsStart();
   _bool HandlesLauncherMessages() const { return mSite != nullptr || mLayer != nullptr; }
+  _bool IsHeldBack() const;
   // The visibility rule with its log line.
   void ApplyVisibility(_bool force);
   void FocusVisiblePopupOwner();

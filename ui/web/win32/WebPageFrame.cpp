@@ -95,9 +95,12 @@ _bool WebPage::OnFrameMessage(UINT message, WPARAM first, LPARAM second, LRESULT
         PrintTrace(u"webpage got new msg");
         if (mOwner != nullptr) ::SendMessageW(mOwner, kMessageNewMsg, 0, 0);
       }
-      if (!::IsWindowVisible(window)) ::ShowWindow(window, SW_SHOWMINNOACTIVE);
-      FLASHWINFO flash = {sizeof(flash), window, FLASHW_TRAY, 1, 0};
-      ::FlashWindowEx(&flash);
+      // Hidden with the launcher by its boss key: nothing of it may show.
+      if (!IsHeldBack()) {
+        if (!::IsWindowVisible(window)) ::ShowWindow(window, SW_SHOWMINNOACTIVE);
+        FLASHWINFO flash = {sizeof(flash), window, FLASHW_TRAY, 1, 0};
+        ::FlashWindowEx(&flash);
+      }
       result = 0;
       return _true;
     }

@@ -76,3 +76,15 @@ TEST_F(DesktopShortcutTest, NothingIsWrittenAheadUnlessTheScriptAskedForShortcut
   FinishShortcutAhead();
   EXPECT_FALSE(std::filesystem::exists(mLink));
 }
+
+// A title with a directory or a dot names the link by its file name alone,
+// in the desktop folder; a name with nothing left saves nothing.
+TEST_F(DesktopShortcutTest, TitlesAreStrippedToTheirFileName) {
+  for (const char16_t* title : {u"..\\Orvex Shortcut Ahead Test.5", u"C:/x/Orvex Shortcut Ahead Test.exe"}) {
+    std::filesystem::remove(mLink);
+    ASSERT_TRUE(CreateShortcut(title, u"", u"C:\\"));
+    EXPECT_TRUE(std::filesystem::exists(mLink));
+  }
+  EXPECT_FALSE(std::filesystem::exists(DesktopFolder().parent_path() / L"Orvex Shortcut Ahead Test.lnk"));
+  EXPECT_FALSE(CreateShortcut(u"dir\\", u"", u"C:\\"));
+}

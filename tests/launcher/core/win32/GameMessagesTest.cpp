@@ -13,7 +13,9 @@
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "launcher/core/win32/LauncherActions.h"
+#include "engine/platform/win32/TrayIcon.h"
 #include "launcher/core/win32/LauncherCommandsTestSupport.h"
+#include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/Refresh.h"
 #include "engine/platform/win32/RegistryKey.h"
 #include "launcher/desktop/QQGameBridge.h"
@@ -80,15 +82,60 @@ TEST_F(GameMessagesTest, UnconsumedMessagesReachTheGameAndItsAnswerComesBack) {
   EXPECT_EQ(mHost.Forwarded(kGameMessage).size(), 1u);
 }
 
-// A confirmed close is shown to the game and still closes, whatever the
-// game answers.
-TEST_F(GameMessagesTest, AConfirmedCloseReachesTheGameAndCloses) {
-  mHost.mTakes = WM_CLOSE;
-  LoopState::Get().mExitState = _EXIT_USER_CLOSED;
-  ::SendMessageW(Main(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(mHost.Forwarded(WM_CLOSE).size(), 1u);
-  EXPECT_FALSE(::IsWindow(Main()));
-  EXPECT_TRUE(DropQuit());
+// Every allowed close, already confirmed or turned into the exit address,
+// is shown to the game and taken by the launcher: the quit message ends the
+// cycle and the window stays for teardown (or the next cycle).
+TEST_F(GameMessagesTest, AnAllowedCloseReachesTheGameAndKeepsTheWindow) {
+  const struct {
+    _long exitState;
+    const char16_t* exitURL;
+  } cases[] = {{_EXIT_USER_CLOSED, u""}, {_EXIT_ENDED, u""}, {_EXIT_RUNNING, u"http://127.0.0.1:9/servers"}};
+  for (const auto& c : cases) {
+    mHost.mForwarded.clear();
+    mHost.mTakes = WM_CLOSE;
+    LoopState::Get().mExitState = c.exitState;
+    LauncherState::Get().mExitURL = c.exitURL;
+    EXPECT_EQ(::SendMessageW(Main(), WM_CLOSE, 0, 0), 0);
+    EXPECT_EQ(mHost.Forwarded(WM_CLOSE).size(), 1u) << c.exitState;
+    EXPECT_TRUE(::IsWindow(Main())) << c.exitState;
+    EXPECT_TRUE(DropQuit()) << c.exitState;
+  }
+  EXPECT_EQ(sSwitches.size(), 1u);
+}
+
+// Teardown of the main window, in its order: the tray icon and the hot key
+// go while the window still exists (the system drops a dead window's icon
+// on its own, so only then is their removal seen), the loader is unloaded
+// while the game window still exists, then both windows go.
+TEST_F(GameMessagesTest, DestroyingTheMainWindowUnloadsTheGameFirst) {
+  struct Host : RecordingGameHost {
+    void Unload() override {
+      RecordingGameHost::Unload();
+      HWND main = MainWindow::Get().Handle();
+      mSeen.push_back({GameWindowExists(), ::IsWindow(main) != FALSE, TrayIcon::Remove(main) != 0,
+                       ::UnregisterHotKey(main, 0) != FALSE});
+    }
+    struct Seen {
+      bool game, main, icon, hotKey;
+    };
+    std::vector<Seen> mSeen;
+  } host;
+  InstallGameHost(&host);
+  HWND main = Main();
+  ASSERT_TRUE(TrayIcon::Add(main, u"demo"));
+  ASSERT_TRUE(CreateGameWindow(main));
+  ASSERT_TRUE(RegisterBossKey(main, 0x0600 | VK_F9));
+  DestroyMainWindow();
+  EXPECT_FALSE(::IsWindow(main));
+  EXPECT_FALSE(GameWindowExists());
+  ASSERT_FALSE(host.mSeen.empty()) << "the loader was not unloaded";
+  const auto& first = host.mSeen.front();
+  EXPECT_TRUE(first.game) << "the loader was unloaded after its window went";
+  EXPECT_TRUE(first.main);
+  EXPECT_FALSE(first.icon) << "the tray icon was still there";
+  EXPECT_FALSE(first.hotKey) << "the hot key was still registered";
+  EXPECT_EQ(log.trace.Count(u"[MC] Tray icon removed"), 1u);
+  InstallGameHost(&mHost);
 }
 
 TEST_F(GameMessagesTest, ResizingFitsThePagesAndTheGameWindow) {

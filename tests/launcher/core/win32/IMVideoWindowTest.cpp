@@ -49,6 +49,14 @@ class IMVideoWindowTest : public LauncherCommandsTest {
     return item;
   }
   static HWND IM() { return IMWindow() != nullptr ? IMWindow()->Handle() : nullptr; }
+  // The main window with the IM item, and the IM window opened from it
+  // (made by the first press, shown by the second).
+  void ShowIMWindow() {
+    CreateMain(kTitleBar);
+    InstallLauncherActions();
+    Settings(0, 0, 200, 260);
+    for (int press = 0; press < 2; ++press) OnLauncherCommand(_IM_MENU_ID, u"", kIMAddress);
+  }
 };
 
 }  // namespace
@@ -142,10 +150,7 @@ TEST_F(IMVideoWindowTest, TheIMItemMakesShowsAndHidesTheWindow) {
 // Hidden by the boss key, the launcher takes the IM window along (and back
 // when it showed) and the video window goes for good.
 TEST_F(IMVideoWindowTest, TheBossKeyTakesTheIMWindowAlongAndEndsTheVideo) {
-  CreateMain(kTitleBar);
-  InstallLauncherActions();
-  Settings(0, 0, 200, 260);
-  for (int press = 0; press < 2; ++press) OnLauncherCommand(_IM_MENU_ID, u"", kIMAddress);
+  ShowIMWindow();
   ASSERT_TRUE(Visible(IM()));
   ASSERT_TRUE(OpenVideoWindow(20, 60, 200, 150, u"Video", u"http://127.0.0.1:9/video"));
 
@@ -164,6 +169,35 @@ TEST_F(IMVideoWindowTest, TheBossKeyTakesTheIMWindowAlongAndEndsTheVideo) {
   ::SendMessageW(Main(), WM_HOTKEY, 0, 0);
   EXPECT_TRUE(Visible(Main()));
   EXPECT_FALSE(Visible(IM()));
+  TrayIcon::Remove(Main());
+}
+
+// While the boss key hides the launcher nothing of it shows: a new message
+// from the IM page (getNewMsg) neither shows nor flashes the IM window, a
+// page that finishes loading stays hidden, a video opened meanwhile waits.
+// The key brings back what showed before, and the video.
+TEST_F(IMVideoWindowTest, WhileTheBossKeyHidesTheLauncherNothingOfItShows) {
+  ShowIMWindow();
+  ASSERT_TRUE(Visible(IM()));
+  ::SendMessageW(Main(), WM_HOTKEY, 0, 0);
+  ASSERT_FALSE(Visible(IM()));
+
+  ::SendMessageW(IM(), 1224, 0, 0);
+  EXPECT_EQ(log.trace.Count(u"webpage got new msg"), 1u);
+  IMWindow()->mDone = _true;
+  ::SendMessageW(IM(), 1283, 0, 0);
+  ASSERT_TRUE(OpenVideoWindow(20, 60, 200, 150, u"Video", u"http://127.0.0.1:9/video"));
+  Pump(200);
+  for (HWND window : {Main(), IM(), VideoWindow()->Handle()}) EXPECT_FALSE(Visible(window));
+  EXPECT_FALSE(::IsIconic(IM()));
+
+  ::SendMessageW(Main(), WM_HOTKEY, 0, 0);
+  for (HWND window : {Main(), IM(), VideoWindow()->Handle()}) EXPECT_TRUE(Visible(window));
+  // Back on screen, a hidden IM window shows minimised on a new message.
+  OnLauncherCommand(_IM_MENU_ID, u"", kIMAddress);
+  ASSERT_FALSE(Visible(IM()));
+  ::SendMessageW(IM(), 1224, 0, 0);
+  EXPECT_TRUE(Visible(IM()) && ::IsIconic(IM()));
   TrayIcon::Remove(Main());
 }
 

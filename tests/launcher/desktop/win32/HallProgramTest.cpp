@@ -139,7 +139,7 @@ TEST_P(HallProgram, FetchesChecksAndStartsTheHallProgram) {
   EXPECT_TRUE(run.WaitForLine(L"[MC] Start download hall from " + std::wstring(url.begin(), url.end()), 10))
       << run.Tail();
   ASSERT_TRUE(NudgeUntil(run, c.outcome, 30)) << run.Tail();
-  EXPECT_EQ(run.Count(L"[MC] Save file to hall.exe, 1"), c.writeBlocked ? 0u : 1u) << run.Tail();
+  EXPECT_EQ(run.Count(L"\\data\\hall.exe, 1"), c.writeBlocked ? 0u : 1u) << run.Tail();
   if (!c.started) {
     ::Sleep(1000);
     EXPECT_FALSE(std::filesystem::exists(journal)) << run.Tail();

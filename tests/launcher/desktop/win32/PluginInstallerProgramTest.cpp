@@ -81,7 +81,7 @@ TEST_P(PluginInstallerProgram, FetchedFreshAndStartedOnlyWhenAccepted) {
 
   LauncherRun run(L"\"" + program + L"\" " + site + L"/game/play?sid=1", folder.wstring());
   ASSERT_TRUE(run.Started());
-  ASSERT_TRUE(run.WaitForLine(L"[MC] Save file to orvexsetup.exe, 1", 60)) << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"\\orvexsetup.exe, 1", 60)) << run.Tail();
   EXPECT_EQ(run.Count(L"[MC] Plugin file exists"), 1u) << run.Tail();
   EXPECT_EQ(Bytes(installer), Bytes(StandInProgram()));
 

@@ -187,6 +187,24 @@ TEST_F(MainWindowTest, HoverAndClicksDeliverCommandNumbers) {
   EXPECT_EQ(sCommands.back().text, u"Game");
 }
 
+// The menu bar is the record's: the window's end, by Destroy or by the
+// default handling of a close, leaves it whole, and DestroyMenus destroys it
+// once. A window made again gets it back.
+TEST_F(MainWindowTest, TheMenuBarOutlivesTheWindowAndGoesOnce) {
+  MainWindow& main = MainWindow::Get();
+  HMENU bar = ::GetMenu(main.Handle());
+  ASSERT_NE(bar, nullptr);
+  main.Destroy();
+  EXPECT_TRUE(::IsMenu(bar));
+  ASSERT_TRUE(main.Create(50, 50, 600, 400, u"Main window", 0x71));
+  EXPECT_EQ(::GetMenu(main.Handle()), bar);
+  ::SendMessageW(main.Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(main.Handle(), nullptr);
+  EXPECT_TRUE(::IsMenu(bar));
+  main.DestroyMenus();
+  EXPECT_FALSE(::IsMenu(bar));
+}
+
 TEST_F(MainWindowTest, MaximiseAndRestoreButtonsSwap) {
   MainWindow& main = MainWindow::Get();
   ::ShowWindow(main.Handle(), SW_MAXIMIZE);
@@ -374,6 +392,39 @@ TEST_F(LauncherToggleTest, TrayLeftButtonTogglesTheMainWindowAndOtherButtonsDoNo
   }
   // Hiding took the other frames with it; the tray icon stayed.
   EXPECT_TRUE(TrayIcon::Remove(main));
+}
+
+// Holding the boss key repeats its key-down: the launcher hides once and
+// comes back only with the next press.
+TEST_F(LauncherToggleTest, HoldingTheBossKeyTogglesOnce) {
+  HWND main = MainWindow::Get().Handle();
+  ASSERT_TRUE(RegisterBossKey(main, 0x0600 | VK_F9));
+  auto send = [](std::initializer_list<std::pair<WORD, DWORD>> keys) {
+    std::vector<INPUT> inputs;
+    for (const auto& key : keys) {
+      INPUT input = {};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key.first;
+      input.ki.dwFlags = key.second;
+      inputs.push_back(input);
+    }
+    ::SendInput(UINT(inputs.size()), inputs.data(), sizeof(INPUT));
+  };
+  send({{VK_CONTROL, 0}, {VK_MENU, 0}, {VK_F9, 0}});
+  Pump(200);
+  EXPECT_FALSE(Shown(main));
+  // The key's auto-repeat while it is held.
+  for (int i = 0; i < 4; ++i) {
+    send({{VK_F9, 0}});
+    Pump(100);
+    EXPECT_FALSE(Shown(main)) << "repeat " << i;
+  }
+  send({{VK_F9, KEYEVENTF_KEYUP}, {VK_MENU, KEYEVENTF_KEYUP}, {VK_CONTROL, KEYEVENTF_KEYUP}});
+  Pump(200);
+  EXPECT_FALSE(Shown(main));
+  PressKeys({VK_CONTROL, VK_MENU, VK_F9});
+  Pump(200);
+  EXPECT_TRUE(Shown(main));
 }
 
 TEST_F(LauncherToggleTest, BossKeyHidesEverythingAndBringsTheMainWindowBack) {

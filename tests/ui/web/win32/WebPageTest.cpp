@@ -308,6 +308,28 @@ TEST_F(WebPageTest, ConsoleTextIsOneEscapedLineAndAFloodIsCut) {
   EXPECT_GE(log.trace.Count(u"more lines dropped"), 1u);
 }
 
+// A page made hidden (the engine probe's kind) loads without showing itself,
+// so it takes no taskbar button and no activation; the launcher's own show
+// still works.
+TEST_F(WebPageTest, AHiddenPageLoadsWithoutShowing) {
+  Receiver owner;
+  for (_long mode : {WebPage::kFree, WebPage::kInsideOwner}) {
+    WebPage* page = WebPage::CreateHidden(mode, owner.Handle(), -32000, -32000, 64, 64);
+    ASSERT_NE(page, nullptr);
+    SetPage(13, page);
+    page->mOnDocumentComplete = [](WebPage&) {};
+    page->Navigate(AsciiWide(PageAddress("counter.html", UniqueId("hidden"))).c_str());
+    ASSERT_TRUE(PumpUntil([&] { return page->mReady != 0; })) << mode;
+    Pump(100);
+    EXPECT_FALSE(::IsWindowVisible(page->Handle())) << mode;
+    EXPECT_NE(::GetActiveWindow(), page->Handle()) << mode;
+    EXPECT_NE(::GetForegroundWindow(), page->Handle()) << mode;
+    page->Show(_false);
+    EXPECT_TRUE(::IsWindowVisible(page->Handle())) << mode;
+    DestroyAllPages();
+  }
+}
+
 TEST_F(WebPageTest, FreeWindowsDrawTheirSkinnedFrameAndHideFromTheirCloseButton) {
   LogCapture log;
   Receiver owner;
