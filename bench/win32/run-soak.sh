@@ -5,7 +5,7 @@
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$ROOT"
-WIN_BUILD=${ORVEX_WIN_BUILD:-build/win}
+WIN_BUILD=build/win
 source build-aux/display.sh
 source build-aux/wine-env.sh
 trap 'orvex_wine_stop; orvex_display_stop' EXIT
