@@ -10,13 +10,13 @@ namespace {
 
 constexpr _dword kRetryPauseMs = 1000;
 
-// Runs on the download's own worker: attempts until one succeeds or the
-// worker is stopped, then frees the request. Runs once.
+// Runs on the download's own worker: attempts until one succeeds, one is
+// refused or the worker is stopped, then frees the request. Runs once.
 _bool DownloadTask(WorkerThread* worker, void* user, _dword) {
   WebRequest* request = static_cast<WebRequest*>(user);
   request->mWorker = worker;
   while (!worker->IsStopping()) {
-    if (PerformRequest(request)) break;
+    if (PerformRequest(request) || request->mRefusal != WebRefusal::kNone) break;
     if (!worker->Sleep(kRetryPauseMs)) break;
   }
   delete request;

@@ -9,6 +9,7 @@
 #include "engine/common/Print.h"
 #include "engine/common/StringEncoding.h"
 #include "engine/common/StringFormatter.h"
+#include "engine/platform/ServerCertificate.h"
 #include "engine/platform/WebAddress.h"
 #include "engine/platform/WebConnectionState.h"
 #include "engine/platform/WebTransfer.h"
@@ -44,6 +45,7 @@ struct Attempt {
   _bool mRestart;        // ... which is what the request wants: start over
   _bool mOutOfMemory;
   char mError[CURL_ERROR_SIZE];  // libcurl's reason for a failed transfer
+  CertificateCheck mCertificate;
 };
 
 long ResponseStatus(CURL* handle) {
@@ -146,10 +148,19 @@ void LogFailure(const WebRequest& request, CURLcode result, long status, const A
   PrintTrace(u"[WS] Web download failed : %ls (%ls)", request.mUrl.Str(), reason);
 }
 
+// A refused certificate: its reason, the address used and what the check
+// found; the attempt ends without being tried again.
+void LogRefusal(const WebRequest& request, const _char* url, const Attempt& attempt) {
+  _char detail[CURL_ERROR_SIZE];
+  StringEncoding::Utf8ToWide(detail, CURL_ERROR_SIZE,
+                             attempt.mError[0] != 0 ? attempt.mError : attempt.mCertificate.mDetail);
+  PrintTraceAndError(u"[WS] Web download refused, %ls : %ls (%ls)", WebRefusalText(request.mRefusal), url, detail);
+}
+
 // Records a redirect of the request's own URL. An accepted redirect starts
 // the request over at its target: the pending data and the target buffer
 // are emptied and the resume offset goes back to 0.
-_bool AcceptRedirect(WebRequest& request, CURL* handle, ConnectionState& state) {
+_bool AcceptRedirect(WebRequest& request, CURL* handle, ConnectionState& state, const _chara* used) {
   char* location = _null;
   curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
   if (location == _null || location[0] == 0) {
@@ -160,6 +171,12 @@ _bool AcceptRedirect(WebRequest& request, CURL* handle, ConnectionState& state) 
   StringEncoding::Utf8ToWide(target, kTextBytes, location);
   if (!IsWebAddress(location)) {
     PrintTraceAndError(u"[WS] Web download redirect refused, not a web address : %ls", target);
+    return _false;
+  }
+  if (LeavesHttps(used, location)) {
+    request.mRefusal = WebRefusal::kDowngrade;
+    PrintTraceAndError(u"[WS] Web download refused, %ls : %ls -> %ls", WebRefusalText(request.mRefusal),
+                       request.mUrl.Str(), target);
     return _false;
   }
   if (!state.RecordRedirect(request.mUrl, target)) {
@@ -263,7 +280,10 @@ _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Att
   } else {
     request.mPending.Clear();
   }
-  if (result == CURLE_OK && request.mProgress != _null) {
+  if (request.mRefusal != WebRefusal::kNone) {
+    success = _false;
+    if (request.mProgress != _null) request.mProgress->Exchange(kWebRefused);
+  } else if (result == CURLE_OK && request.mProgress != _null) {
     request.mProgress->Exchange(success ? 1.0f : 0.0f);
   }
   return success;
@@ -288,7 +308,7 @@ _bool RunAttempt(WebRequest& request) {
   const String* redirected = state.LastRedirect(request.mUrl);
   const _char* url = redirected != _null ? redirected->Str() : request.mUrl.Str();
 
-  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, ""};
+  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, "", {}};
   if (attempt.mWorker == _null) attempt.mWorker = state.mAbortWorker;
 
   _chara urlText[kTextBytes];
@@ -323,6 +343,9 @@ _bool RunAttempt(WebRequest& request) {
   }
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout);
 
+  PrepareCertificateCheck(handle, attempt.mCertificate);
+  request.mRefusal = WebRefusal::kNone;
+
   _bool complete = _false;
   _bool rangeOk = ApplyRange(request, handle, attempt, &complete);
   _bool success = _false;
@@ -337,7 +360,11 @@ _bool RunAttempt(WebRequest& request) {
       PrintTrace(u"[WS] Web download aborted at thread 0x%p",
                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(attempt.mWorker->ThreadId())));
     }
-    if (result == CURLE_OK && IsRedirect(status) && AcceptRedirect(request, handle, state)) {
+    if (result != CURLE_OK) {
+      request.mRefusal = CertificateRefusal(handle, result, attempt.mError, attempt.mCertificate);
+      if (request.mRefusal != WebRefusal::kNone) LogRefusal(request, url, attempt);
+    }
+    if (result == CURLE_OK && IsRedirect(status) && AcceptRedirect(request, handle, state, urlText)) {
       if (created) {
         // The repeated attempt needs this connection: it holds the table.
         request.mConnection = handle;
@@ -346,13 +373,15 @@ _bool RunAttempt(WebRequest& request) {
       return RunAttempt(request);
     }
     success = FinishAttempt(request, result, status, attempt);
-    if (!success && !aborted) LogFailure(request, result, status, attempt);
+    if (!success && !aborted && request.mRefusal == WebRefusal::kNone) LogFailure(request, result, status, attempt);
     if (created || request.mOwnsConnection) LogFinish(handle, status);
   }
   // The callbacks' data lives on this stack frame.
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(_null));
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(_null));
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, static_cast<void*>(_null));
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, static_cast<void*>(_null));
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, static_cast<curl_prereq_callback>(_null));
   if (created) ReleaseConnection(handle);
   return success;
 }
@@ -362,7 +391,7 @@ _bool RunAttempt(WebRequest& request) {
 WebRequest::WebRequest()
     : mTarget(_null), mCallback(_null), mUser1(_null), mUser2(_null), mWorker(_null),
       mTimeout(kWebNoTimeout), mProgress(_null), mReceived(0), mDelivered(0), mRangeBegin(0),
-      mRangeEnd(-1), mConnection(_null), mOwnsConnection(_false), mStatus(0) {}
+      mRangeEnd(-1), mConnection(_null), mOwnsConnection(_false), mStatus(0), mRefusal(WebRefusal::kNone) {}
 
 WebRequest::~WebRequest() { FreeRequest(this); }
 

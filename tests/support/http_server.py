@@ -64,6 +64,12 @@ Options (all optional):
 
 The server listens on 127.0.0.1, 127.0.0.2 and 127.0.0.3 with the same
 port, so a test can redirect to a different host on loopback.
+
+With --tls-dir (the certificates of build-aux/make-test-certs.sh) it serves
+the same over TLS on a second port, common to 127.0.0.1 to 127.0.0.8; the
+certificate depends on the address: 127.0.0.1 to .4 a leaf of the test CA
+for that address, .5 a self-signed one, .6 one of an unknown CA, .7 an
+expired one, .8 one for another host name.
 """
 
 import argparse
@@ -74,6 +80,7 @@ import re
 import select
 import signal
 import socket
+import ssl
 import sys
 import threading
 import time
@@ -229,6 +236,9 @@ class Handler(BaseHTTPRequestHandler):
     timeout = 120
 
     def setup(self):
+        if self.server.tls is not None:
+            self.request.settimeout(self.timeout)
+            self.request.do_handshake()
         super().setup()
         # Header and body go out in separate writes; without this the
         # client's delayed acknowledgement holds each small answer back.
@@ -516,14 +526,41 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    tls = None  # the ssl context of a TLS listener
+
+    def get_request(self):
+        sock, address = super().get_request()
+        if self.tls is not None:
+            # The handshake runs on the request's thread (in setup).
+            sock = self.tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
+        return sock, address
+
+    def handle_error(self, request, client_address):
+        # A client that refuses the certificate ends the handshake: expected.
+        if isinstance(sys.exc_info()[1], (ssl.SSLError, OSError)):
+            return
+        super().handle_error(request, client_address)
 
 
-def make_servers(hosts, port, files, ledger, verbose):
+TLS_CERTIFICATES = [("127.0.0.%d" % n, "leaf-127.0.0.%d.pem" % n) for n in (1, 2, 3, 4)] + [
+    ("127.0.0.5", "self-signed.pem"), ("127.0.0.6", "unknown-ca.pem"),
+    ("127.0.0.7", "expired.pem"), ("127.0.0.8", "wrong-host.pem")]
+
+
+def tls_context(path):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(path)
+    return context
+
+
+def make_servers(hosts, port, files, ledger, verbose, contexts=None):
     for _ in range(20):
         servers = []
         try:
             for host in hosts:
                 server = Server((host, port), Handler)
+                if contexts is not None:
+                    server.tls = contexts[host]
                 port = server.server_address[1]
                 servers.append(server)
         except OSError:
@@ -539,6 +576,13 @@ def make_servers(hosts, port, files, ledger, verbose):
     raise OSError("no common free port for " + ", ".join(hosts))
 
 
+def write_port(path, port):
+    tmp = path + ".part"
+    with open(tmp, "w") as out:
+        out.write("%d\n" % port)
+    os.replace(tmp, path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--port", type=int, default=0)
@@ -546,19 +590,27 @@ def main():
     parser.add_argument("--data-dir", required=True, help="where generated files go")
     parser.add_argument("--hosts", default="127.0.0.1,127.0.0.2,127.0.0.3")
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--tls-dir", help="certificates for the TLS listeners")
+    parser.add_argument("--tls-port-file", help="write the TLS port here once listening")
     args = parser.parse_args()
 
     os.makedirs(args.data_dir, exist_ok=True)
     servers = make_servers(args.hosts.split(","), args.port, DataFiles(args.data_dir),
                            Ledger(), args.verbose)
     port = servers[0].server_address[1]
+    tls_port = None
+    if args.tls_dir:
+        contexts = {host: tls_context(os.path.join(args.tls_dir, name)) for host, name in TLS_CERTIFICATES}
+        tls_servers = make_servers([host for host, _ in TLS_CERTIFICATES], 0, servers[0].files,
+                                   servers[0].ledger, args.verbose, contexts)
+        tls_port = tls_servers[0].server_address[1]
+        servers += tls_servers
     for server in servers:
         threading.Thread(target=server.serve_forever, daemon=True).start()
+    if tls_port is not None and args.tls_port_file:
+        write_port(args.tls_port_file, tls_port)
     if args.port_file:
-        tmp = args.port_file + ".part"
-        with open(tmp, "w") as out:
-            out.write("%d\n" % port)
-        os.replace(tmp, args.port_file)
+        write_port(args.port_file, port)
     else:
         print(port, flush=True)
 

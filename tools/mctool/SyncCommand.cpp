@@ -19,6 +19,7 @@
 #include "tools/mctool/Commands.h"
 #include "tools/mctool/SyncRecord.h"
 #include "tools/mctool/ToolText.h"
+#include "tools/mctool/ToolTrust.h"
 
 namespace Orvex {
 
@@ -34,6 +35,7 @@ struct SyncOptions {
   std::u16string mFolder;
   int mJobs = kDefaultJobs;
   bool mDryRun = false;
+  std::u16string mCaFile;
 };
 
 bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
@@ -47,6 +49,8 @@ bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
       const long jobs = std::strtol(text.c_str(), &stop, 10);
       if (text.empty() || *stop != 0 || jobs < 1 || jobs > kMaxJobs) return false;
       options.mJobs = int(jobs);
+    } else if (arguments[i] == u"--cacert" && i + 1 < arguments.size()) {
+      options.mCaFile = arguments[++i];
     } else if (arguments[i].rfind(u"--", 0) == 0) {
       return false;
     } else {
@@ -123,7 +127,8 @@ void ShowProgress(_qword done, _qword total, float speed, bool final) {
 
 }  // namespace
 
-// mctool sync MANIFEST SOURCE DIR [--jobs N] [--dry-run]: fetches every
+// mctool sync MANIFEST SOURCE DIR [--jobs N] [--dry-run] [--cacert FILE]:
+// fetches every
 // resource of MANIFEST that DIR lacks (missing or damaged: checked by MD5)
 // from SOURCE (the package file's web address, a local package file or a
 // folder of resources) through the resource downloader, each into a file
@@ -133,6 +138,7 @@ int RunSyncCommand(const ToolArguments& arguments) {
   const ToolCommand& self = *FindToolCommand(u"sync");
   SyncOptions options;
   if (!ParseOptions(arguments, options)) return ToolUsageError(self);
+  if (!options.mCaFile.empty() && !TrustCaFile(options.mCaFile)) return kToolFailed;
 
   NamedByteBuffer text;
   ResourceManifest manifest;

@@ -10,6 +10,7 @@ constexpr _dword kDownloadTimeout = 30000;
 }  // namespace
 
 std::string ToolDownloadResult::Reason() const {
+  if (mRefusal != WebRefusal::kNone) return std::string("refused: ") + WebRefusalAscii(mRefusal);
   if (mStatus != 0 && (mStatus < 200 || mStatus > 299)) return "HTTP status " + std::to_string(mStatus);
   if (mStatus == 0) return "no answer";
   return "the transfer broke off";
@@ -23,6 +24,7 @@ ToolDownloadResult DownloadToMemory(const std::u16string& url, NamedByteBuffer& 
   request.mTimeout = kDownloadTimeout;
   result.mOk = PerformRequest(&request);
   result.mStatus = request.mStatus;
+  result.mRefusal = request.mRefusal;
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Types.h"
+#include "engine/platform/WebRefusal.h"
 
 namespace Orvex {
 
@@ -12,7 +13,9 @@ namespace Orvex {
 struct ToolDownloadResult {
   bool mOk = false;
   _long mStatus = 0;  // HTTP status of the last answer, 0 without one
-  // Why it failed, for a report line: "HTTP status 404", "no answer".
+  WebRefusal mRefusal = WebRefusal::kNone;
+  // Why it failed, for a report line: "HTTP status 404", "no answer",
+  // "refused: self-signed certificate".
   std::string Reason() const;
 };
 
