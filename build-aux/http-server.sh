@@ -1,6 +1,8 @@
 # Sourced: the loopback HTTP server of the download tests and benchmarks.
 # orvex_http_start starts it on a free port and exports ORVEX_TEST_HTTP_PORT
 # (Wine hands the variable to the Windows programs); orvex_http_stop ends it.
+# Its TLS listeners (build-aux/make-test-certs.sh) are on ORVEX_TEST_HTTPS_PORT;
+# ORVEX_TEST_CA names the test CA's certificate (PEM).
 ORVEX_HTTP_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Waits up to 10 s for a server to write FILE, while its process PID lives.
@@ -16,16 +18,19 @@ orvex_wait_for_file() {
 orvex_http_start() {
   local dir=$ORVEX_HTTP_ROOT/build/test-data/http
   mkdir -p "$dir"
-  rm -f "$dir/port"
+  rm -f "$dir/port" "$dir/tls-port"
+  "$ORVEX_HTTP_ROOT/build-aux/make-test-certs.sh" "$dir/tls" || return 1
   python3 "$ORVEX_HTTP_ROOT/tests/support/http_server.py" --data-dir "$dir" \
-    --port-file "$dir/port" &
+    --port-file "$dir/port" --tls-dir "$dir/tls" --tls-port-file "$dir/tls-port" &
   ORVEX_HTTP_PID=$!
   if ! orvex_wait_for_file "$dir/port" "$ORVEX_HTTP_PID"; then
     echo "http-server: the test HTTP server did not start" >&2
     return 1
   fi
   export ORVEX_TEST_HTTP_PORT=$(cat "$dir/port")
-  echo "http-server: listening on 127.0.0.1:$ORVEX_TEST_HTTP_PORT"
+  export ORVEX_TEST_HTTPS_PORT=$(cat "$dir/tls-port")
+  export ORVEX_TEST_CA=$dir/tls/ca.pem
+  echo "http-server: listening on 127.0.0.1:$ORVEX_TEST_HTTP_PORT, TLS on $ORVEX_TEST_HTTPS_PORT"
 }
 
 orvex_http_stop() {
