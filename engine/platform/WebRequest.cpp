@@ -46,6 +46,7 @@ struct Attempt {
   _bool mOutOfMemory;
   char mError[CURL_ERROR_SIZE];  // libcurl's reason for a failed transfer
   CertificateCheck mCertificate;
+  _bool mTls;  // the address of this attempt is https
 };
 
 long ResponseStatus(CURL* handle) {
@@ -214,7 +215,9 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
   // Wine server (16 KiB reads made a loopback download ten times slower
   // than 1 MiB reads, 4 MiB reads are faster again). A range is read into
   // 1 MiB: the resource downloader's ranges are 64 KiB to 1 MiB.
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, end == -1 ? kWholeBodyReads : kRangeReads);
+  // Over TLS 1 MiB: Schannel moves what follows each 16 KiB record to the
+  // front of its buffer, which costs more than larger reads save.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, end == -1 && !attempt.mTls ? kWholeBodyReads : kRangeReads);
   // An open range ("b-") rather than libcurl's resume option: that one
   // fails any answer without the range, a redirect of the resumed URL too.
   if (begin != 0 || end != -1) {
@@ -308,7 +311,7 @@ _bool RunAttempt(WebRequest& request) {
   const String* redirected = state.LastRedirect(request.mUrl);
   const _char* url = redirected != _null ? redirected->Str() : request.mUrl.Str();
 
-  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, "", {}};
+  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, "", {}, _false};
   if (attempt.mWorker == _null) attempt.mWorker = state.mAbortWorker;
 
   _chara urlText[kTextBytes];
@@ -344,6 +347,7 @@ _bool RunAttempt(WebRequest& request) {
   curl_easy_setopt(handle, CURLOPT_TIMEOUT, timeout);
 
   PrepareCertificateCheck(handle, attempt.mCertificate);
+  attempt.mTls = curl_strnequal(urlText, "https:", 6) != 0;
   request.mRefusal = WebRefusal::kNone;
 
   _bool complete = _false;

@@ -476,6 +476,16 @@ class Handler(BaseHTTPRequestHandler):
         return plan
 
     def send_file(self, data, first, count):
+        if self.server.tls is not None:
+            # No sendfile through TLS: large writes instead of its 8 KiB ones.
+            data.seek(first)
+            while count > 0:
+                block = data.read(min(count, 1 << 20))
+                if not block:
+                    break
+                self.send(block)
+                count -= len(block)
+            return
         sent = self.connection.sendfile(data, first, count)
         self.server.ledger.add_bytes(self.key, sent)
 
