@@ -100,3 +100,20 @@ orvex_demo_site_programs() {
   cp -f "$recorder" "$1/hall.exe"
   cp -f "$recorder" "$1/orvexsetup.exe"
 }
+
+# Puts the test CA (ORVEX_TEST_CA) into the Wine prefix's root store with the
+# helper of the Windows test build BUILD: the Windows build then trusts the
+# test servers' leaves as system roots, the way a player's system trusts an
+# operator's public CA. Exports ORVEX_TEST_CA_IN_ROOT=1 when done.
+orvex_trust_test_ca() {
+  local helper=$1/orvex_trust_test_root.exe
+  [[ $helper = /* ]] || helper=$ORVEX_HTTP_ROOT/$helper
+  if [ ! -f "$helper" ] || [ -z "${ORVEX_TEST_CA:-}" ]; then
+    echo "http-server: no $helper or no test CA; the Windows build trusts the test CA only where a test says so" >&2
+    return 0
+  fi
+  local ca=${ORVEX_TEST_CA//\//\\}
+  if "${ORVEX_WINE:-wine}" "$helper" "Z:$ca"; then
+    export ORVEX_TEST_CA_IN_ROOT=1
+  fi
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -100,13 +101,26 @@ TEST_F(ServerCertificateTest, EachRefusedCertificateNamesItsReasonOnceAndGetsNoR
   }
 }
 
-TEST_F(ServerCertificateTest, WithoutTheOperatorCaItsLeavesAreOfAnUnknownCa) {
+// Without the operator's CA the test CA is trusted only as a system root:
+// the Windows build's, where run-tests.sh put it into Wine's root store.
+TEST_F(ServerCertificateTest, WithoutTheOperatorCaOnlyTheSystemRootsDecide) {
   WebTrust::Clear();
+  const char* installed = std::getenv("ORVEX_TEST_CA_IN_ROOT");
+#ifdef _WIN32
+  const bool systemRoot = installed != nullptr && std::string(installed) == "1";
+#else
+  const bool systemRoot = false;
+  (void)installed;
+#endif
   const std::string id = UniqueId("tls-no-ca");
   const Outcome got = Fetch(TlsFileUrl(id, kSize, 43, "127.0.0.1"));
-  EXPECT_FALSE(got.ok);
-  EXPECT_EQ(got.refusal, WebRefusal::kUnknownCa);
-  EXPECT_TRUE(ReadServerLog(id).requests.empty());
+  EXPECT_EQ(got.ok, systemRoot);
+  EXPECT_EQ(got.refusal, systemRoot ? WebRefusal::kNone : WebRefusal::kUnknownCa);
+  EXPECT_EQ(ReadServerLog(id).requests.size(), systemRoot ? 1u : 0u);
+  EXPECT_EQ(got.body, systemRoot ? Expected(kSize, 43) : std::vector<std::uint8_t>());
+  // An unknown CA stays unknown, a self-signed leaf self-signed.
+  EXPECT_EQ(Fetch(TlsFileUrl(id, kSize, 43, "127.0.0.6")).refusal, WebRefusal::kUnknownCa);
+  EXPECT_EQ(Fetch(TlsFileUrl(id, kSize, 43, "127.0.0.5")).refusal, WebRefusal::kSelfSigned);
 }
 
 TEST_F(ServerCertificateTest, SharedConnectionChecksEveryHostAndRecoversAfterARefusal) {
