@@ -64,9 +64,32 @@ orvex_demo_site_start() {
   # Where the tests publish files of their own (launcher builds).
   export ORVEX_DEMO_SITE_FILES="$dir/files"
   echo "demo-site: $ORVEX_DEMO_SITE"
+  orvex_demo_site_tls_start "$dir"
+}
+
+# The same site over https only, with the test server's certificates (after
+# orvex_http_start): ORVEX_DEMO_SITE_TLS ("https://127.0.0.2:PORT").
+orvex_demo_site_tls_start() {
+  local tls=$ORVEX_HTTP_ROOT/build/test-data/http/tls
+  [ -f "$tls/leaf-127.0.0.2.pem" ] || return 0
+  rm -f "$1/tls-address"
+  python3 "$ORVEX_HTTP_ROOT/tools/demo-site/demo_site.py" --host 127.0.0.2 --port 0 --files "$1/files" \
+    --ready "$1/tls-address" --tls-dir "$tls" >/dev/null &
+  ORVEX_DEMO_SITE_TLS_PID=$!
+  if ! orvex_wait_for_file "$1/tls-address" "$ORVEX_DEMO_SITE_TLS_PID"; then
+    echo "demo-site: the https demo site did not start" >&2
+    return 1
+  fi
+  export ORVEX_DEMO_SITE_TLS=$(tr -d '\n' < "$1/tls-address")
+  echo "demo-site: $ORVEX_DEMO_SITE_TLS"
 }
 
 orvex_demo_site_stop() {
+  if [ -n "${ORVEX_DEMO_SITE_TLS_PID:-}" ]; then
+    kill "$ORVEX_DEMO_SITE_TLS_PID" 2>/dev/null
+    wait "$ORVEX_DEMO_SITE_TLS_PID" 2>/dev/null
+    ORVEX_DEMO_SITE_TLS_PID=
+  fi
   if [ -n "${ORVEX_DEMO_SITE_PID:-}" ]; then
     kill "$ORVEX_DEMO_SITE_PID" 2>/dev/null
     wait "$ORVEX_DEMO_SITE_PID" 2>/dev/null
@@ -113,7 +136,7 @@ orvex_trust_test_ca() {
     return 0
   fi
   local ca=${ORVEX_TEST_CA//\//\\}
-  if "${ORVEX_WINE:-wine}" "$helper" "Z:$ca"; then
+  if timeout 60 "${ORVEX_WINE:-wine}" "$helper" "Z:$ca"; then
     export ORVEX_TEST_CA_IN_ROOT=1
   fi
 }

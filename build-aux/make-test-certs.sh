@@ -1,7 +1,9 @@
 #!/bin/bash
-# Makes the certificates of the TLS test servers in DIR (made again on every
-# call, so nothing expires between runs):
-#   ca.pem                the test CA (what the tests trust)
+# Makes the certificates of the TLS test servers in DIR (the leaves again on
+# every call, so nothing expires between runs):
+#   ca.pem, ca.key        the test CA (what the tests trust), kept while it
+#                         has a year left: the test run puts it into the
+#                         Wine prefix's root store, which keeps what it got
 #   leaf-127.0.0.N.pem    a leaf of the test CA for 127.0.0.1 to 127.0.0.4
 #   self-signed.pem       a self-signed leaf for 127.0.0.5
 #   unknown-ca.pem        a leaf for 127.0.0.6 of a CA nobody trusts
@@ -46,7 +48,13 @@ later=$(date -u -d '+2 years' +%y%m%d%H%M%SZ)
 lastyear=$(date -u -d '-1 year' +%y%m%d%H%M%SZ)
 lastmonth=$(date -u -d '-1 month' +%y%m%d%H%M%SZ)
 
-make_ca ca "Orvex Test CA"
+if [ -f "$dir/ca.key" ] && [ -f "$dir/ca.pem" ] && openssl x509 -in "$dir/ca.pem" -noout -checkend 31536000 >/dev/null; then
+  cp "$dir/ca.key" "$work/ca.key"
+  cp "$dir/ca.pem" "$work/ca.crt"
+else
+  make_ca ca "Orvex Test CA"
+  cp "$work/ca.key" "$dir/ca.key"
+fi
 make_ca other "Orvex Unknown CA"
 for n in 1 2 3 4; do
   make_leaf "leaf-127.0.0.$n" ca "IP:127.0.0.$n" "$yesterday" "$later"

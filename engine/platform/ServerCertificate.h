@@ -18,7 +18,7 @@ struct CertificateCheck {
   // Set by the Windows check when it refused the certificate.
   WebRefusal mRefusal = WebRefusal::kNone;
   // What was found, for the log line: the system's own error or detail.
-  char mDetail[128] = "";
+  char mDetail[CURL_ERROR_SIZE + 32] = "";
 };
 
 // Sets handle up for the check of the coming attempt; `check` must live

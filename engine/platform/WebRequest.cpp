@@ -153,8 +153,9 @@ void LogFailure(const WebRequest& request, CURLcode result, long status, const A
 // found; the attempt ends without being tried again.
 void LogRefusal(const WebRequest& request, const _char* url, const Attempt& attempt) {
   _char detail[CURL_ERROR_SIZE];
+  // The check's own finding first; libcurl's text where libcurl checked.
   StringEncoding::Utf8ToWide(detail, CURL_ERROR_SIZE,
-                             attempt.mError[0] != 0 ? attempt.mError : attempt.mCertificate.mDetail);
+                             attempt.mCertificate.mDetail[0] != 0 ? attempt.mCertificate.mDetail : attempt.mError);
   PrintTraceAndError(u"[WS] Web download refused, %ls : %ls (%ls)", WebRefusalText(request.mRefusal), url, detail);
 }
 

@@ -66,7 +66,7 @@ WebRefusal CertificateRefusal(CURL* handle, CURLcode result, const char* error, 
   if (result != CURLE_PEER_FAILED_VERIFICATION) return WebRefusal::kNone;
   long code = 0;
   curl_easy_getinfo(handle, CURLINFO_SSL_VERIFYRESULT, &code);
-  std::snprintf(check.mDetail, sizeof(check.mDetail), "verify result %ld", code);
+  std::snprintf(check.mDetail, sizeof(check.mDetail), "%s (verify result %ld)", error, code);
   // libcurl checks the name itself once the chain verified, and reports
   // its failure with a verify result of 0 or 1.
   if ((code == 0 || code == 1) && std::strstr(error, "subject name") != _null) return WebRefusal::kWrongHost;

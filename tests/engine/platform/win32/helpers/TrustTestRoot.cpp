@@ -41,11 +41,22 @@ int wmain(int argc, wchar_t** argv) {
   }
   HCERTSTORE root = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
   if (root == nullptr) return Fail("cannot open the root store");
-  PCCERT_CONTEXT old = nullptr;
-  while ((old = ::CertFindCertificateInStore(root, X509_ASN_ENCODING, 0, CERT_FIND_SUBJECT_STR_W, kSubject, old)) !=
-         nullptr) {
-    ::CertDeleteCertificateFromStore(::CertDuplicateCertificateContext(old));
+  // Found first, deleted after: a deletion during the search restarts it
+  // under Wine.
+  std::vector<PCCERT_CONTEXT> old;
+  PCCERT_CONTEXT found = nullptr;
+  while (old.size() < 1000 && (found = ::CertFindCertificateInStore(root, X509_ASN_ENCODING, 0,
+                                                                     CERT_FIND_SUBJECT_STR_W, kSubject, found)) !=
+                                  nullptr) {
+    old.push_back(::CertDuplicateCertificateContext(found));
   }
+  if (found != nullptr) ::CertFreeCertificateContext(found);
+  for (PCCERT_CONTEXT certificate : old) ::CertDeleteCertificateFromStore(certificate);
+  ::CertCloseStore(root, 0);
+  // Added through a store of its own: Wine drops an addition to the store
+  // that deleted certificates before.
+  root = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+  if (root == nullptr) return Fail("cannot open the root store");
   const BOOL added = ::CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, der.data(), bytes,
                                                         CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
   ::CertCloseStore(root, 0);
