@@ -14,6 +14,13 @@ namespace Orvex {
 // presents through CRYPT32 before the request goes out, the same under
 // Windows and Wine (whose TLS layer checks nothing on its own).
 struct CertificateCheck {
+  // Ready for the next attempt on handle.
+  void Reset(CURL* handle) {
+    mHandle = handle;
+    mRefusal = WebRefusal::kNone;
+    mDetail[0] = 0;
+  }
+
   CURL* mHandle = _null;
   // Set by the Windows check when it refused the certificate.
   WebRefusal mRefusal = WebRefusal::kNone;

@@ -80,11 +80,14 @@ import re
 import select
 import signal
 import socket
-import ssl
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "demo-site"))
+import tls_listener  # noqa: E402
+from tls_listener import TlsListener  # noqa: E402
 from urllib.parse import parse_qs, quote, urlsplit
 
 ERROR_BODY = b"ERROR-BODY " * 372 + b"\n"
@@ -236,9 +239,7 @@ class Handler(BaseHTTPRequestHandler):
     timeout = 120
 
     def setup(self):
-        if self.server.tls is not None:
-            self.request.settimeout(self.timeout)
-            self.request.do_handshake()
+        tls_listener.handshake(self)
         super().setup()
         # Header and body go out in separate writes; without this the
         # client's delayed acknowledgement holds each small answer back.
@@ -533,34 +534,14 @@ class Handler(BaseHTTPRequestHandler):
             self.send(b"0\r\n\r\n")
 
 
-class Server(ThreadingHTTPServer):
+class Server(TlsListener, ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
-    tls = None  # the ssl context of a TLS listener
-
-    def get_request(self):
-        sock, address = super().get_request()
-        if self.tls is not None:
-            # The handshake runs on the request's thread (in setup).
-            sock = self.tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
-        return sock, address
-
-    def handle_error(self, request, client_address):
-        # A client that refuses the certificate ends the handshake: expected.
-        if isinstance(sys.exc_info()[1], (ssl.SSLError, OSError)):
-            return
-        super().handle_error(request, client_address)
 
 
 TLS_CERTIFICATES = [("127.0.0.%d" % n, "leaf-127.0.0.%d.pem" % n) for n in (1, 2, 3, 4)] + [
     ("127.0.0.5", "self-signed.pem"), ("127.0.0.6", "unknown-ca.pem"),
     ("127.0.0.7", "expired.pem"), ("127.0.0.8", "wrong-host.pem")]
-
-
-def tls_context(path):
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(path)
-    return context
 
 
 def make_servers(hosts, port, files, ledger, verbose, contexts=None):
@@ -610,7 +591,7 @@ def main():
     port = servers[0].server_address[1]
     tls_port = None
     if args.tls_dir:
-        contexts = {host: tls_context(os.path.join(args.tls_dir, name)) for host, name in TLS_CERTIFICATES}
+        contexts = {host: tls_listener.context(os.path.join(args.tls_dir, name)) for host, name in TLS_CERTIFICATES}
         tls_servers = make_servers([host for host, _ in TLS_CERTIFICATES], 0, servers[0].files,
                                    servers[0].ledger, args.verbose, contexts)
         tls_port = tls_servers[0].server_address[1]

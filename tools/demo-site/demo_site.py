@@ -92,12 +92,14 @@ import os
 import re
 import select
 import socketserver
-import ssl
 import struct
 import sys
 import threading
 import time
 import urllib.parse
+
+import tls_listener
+from tls_listener import TlsListener
 
 SERVERS = [(1, "一区 晨曦"), (2, "二区 星河"), (3, "三区 远山")]
 # The game page's loader knob: the file that liburl names and the file whose
@@ -206,9 +208,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
     timeout = 120
 
     def setup(self):
-        if self.server.tls is not None:
-            self.request.settimeout(self.timeout)
-            self.request.do_handshake()
+        tls_listener.handshake(self)
         super().setup()
 
     def log_message(self, format, *args):
@@ -409,31 +409,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(200, body, "application/octet-stream")
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+class Server(TlsListener, socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
-    tls = None  # the ssl context of an https site
-
-    def get_request(self):
-        sock, address = super().get_request()
-        if self.tls is not None:
-            # The handshake runs on the request's thread.
-            sock = self.tls.wrap_socket(sock, server_side=True, do_handshake_on_connect=False)
-        return sock, address
-
-    def handle_error(self, request, client_address):
-        # A client that refuses the certificate ends the handshake: expected.
-        if isinstance(sys.exc_info()[1], (ssl.SSLError, OSError)):
-            return
-        super().handle_error(request, client_address)
 
 
 def use_tls(servers, folder):
     for server in servers:
-        host = server.server_address[0]
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(os.path.join(folder, "leaf-%s.pem" % host))
-        server.tls = context
+        server.tls = tls_listener.context(os.path.join(folder, "leaf-%s.pem" % server.server_address[0]))
 
 
 def listen(host, port, mirrors):

@@ -47,9 +47,7 @@ WebRefusal FromVerifyResult(long code) {
 }  // namespace
 
 void PrepareCertificateCheck(CURL* handle, CertificateCheck& check) {
-  check.mHandle = handle;
-  check.mRefusal = WebRefusal::kNone;
-  check.mDetail[0] = 0;
+  check.Reset(handle);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
   // The operator's CA joins the system's roots (the hashed folder stays).

@@ -237,9 +237,7 @@ int OnConnected(void* user, char*, char*, int, int) {
 }  // namespace
 
 void PrepareCertificateCheck(CURL* handle, CertificateCheck& check) {
-  check.mHandle = handle;
-  check.mRefusal = WebRefusal::kNone;
-  check.mDetail[0] = 0;
+  check.Reset(handle);
   // Schannel's own validation is off: it is the system's automatic one,
   // which Wine does not do. The check above replaces it everywhere.
   curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 0L);

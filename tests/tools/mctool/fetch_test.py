@@ -79,10 +79,15 @@ def main():
             code, out, err = tool.run('fetch', tls('127.0.0.1', 'tls', 300000, 7), tool.path(p('tls')),
                                       '--cacert', tool.path(ca))
             check(code == 0 and read(p('tls')) == expected(300000, 7), 'fetch https --cacert: exit %d: %s' % (code, err))
-            for host, reason, extra in (('127.0.0.1', 'certificate of an unknown CA', []),
-                                        ('127.0.0.5', 'self-signed certificate', ['--cacert', tool.path(ca)]),
-                                        ('127.0.0.7', 'certificate expired', ['--cacert', tool.path(ca)]),
-                                        ('127.0.0.8', 'certificate for another host name', ['--cacert', tool.path(ca)])):
+            cases = [('127.0.0.6', 'certificate of an unknown CA', ['--cacert', tool.path(ca)]),
+                     ('127.0.0.5', 'self-signed certificate', ['--cacert', tool.path(ca)]),
+                     ('127.0.0.7', 'certificate expired', ['--cacert', tool.path(ca)]),
+                     ('127.0.0.8', 'certificate for another host name', ['--cacert', tool.path(ca)])]
+            # The test CA itself is unknown without --cacert, unless the run
+            # put it into the Wine prefix's root store.
+            if not (tool.wine and os.environ.get('ORVEX_TEST_CA_IN_ROOT') == '1'):
+                cases.append(('127.0.0.1', 'certificate of an unknown CA', []))
+            for host, reason, extra in cases:
                 start = time.monotonic()
                 code, out, err = tool.run('fetch', tls(host, 'refused', 1000, 8), tool.path(p('keep')), *extra)
                 check(code == 1 and ('refused: ' + reason) in err and 'not written' in err,
