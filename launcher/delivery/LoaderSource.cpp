@@ -167,6 +167,19 @@ _bool LoaderSource::PollDownload(_dword now) {
     return _false;
   }
   const _float progress = mDownloadProgress.Load();
+  if (mDownloadProgress.IsRefused()) {
+    // A refused certificate is final for that host; another may serve.
+    if (++mRefusedDownloads > _long(mMirrors.Count())) {
+      StopDownload();
+      mErrorText = RefusalText(u"Loader download refused, contact", mSupport);
+      mDownloadProgress.Exchange(1.0f);
+      mDownloadBuffer.Release();
+      PrintTraceAndError(u"[MC] Every host of the loader was refused: %ls", mSourceURL.Str());
+      return _false;
+    }
+    NextMirror(now);
+    return _false;
+  }
   if (progress == 0.0f) {
     if (_long(now - mStallStart) >= _long(kStallMilliseconds)) {
       PrintTrace(u"[MC] Loader download without progress for %d ms: %ls", _long(now - mStallStart),
@@ -284,6 +297,7 @@ void LoaderSource::Release() {
   mStallStart = 0;
   mMirrorIndex = 0;
   mBadDownloads = 0;
+  mRefusedDownloads = 0;
   mMirrors.Clear();
   mAttemptURL = u"";
 }

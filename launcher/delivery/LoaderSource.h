@@ -114,6 +114,7 @@ class LoaderSource {
   _dword mStallStart = 0;
   _long mMirrorIndex = 0;
   _long mBadDownloads = 0;  // downloads in a row whose bytes had another digest
+  _long mRefusedDownloads = 0;  // downloads refused (server certificate, no https)
   String mSupport;
   Array<String> mMirrors;
   String mAttemptURL;
