@@ -10,38 +10,31 @@
 namespace Orvex {
 namespace {
 
-// OpenSSL's verification results (X509_V_ERR_...), as libcurl reports them.
-constexpr long kUnableToGetIssuer = 2;
-constexpr long kNotYetValid = 9;
-constexpr long kExpired = 10;
-constexpr long kDepthZeroSelfSigned = 18;
-constexpr long kSelfSignedInChain = 19;
-constexpr long kUnableToGetIssuerLocally = 20;
-constexpr long kUnableToVerifyLeaf = 21;
-constexpr long kRevoked = 23;
-constexpr long kHostnameMismatch = 62;
-constexpr long kIpAddressMismatch = 64;
+// OpenSSL's verification results (X509_V_ERR_...), as libcurl reports them,
+// and what they refuse.
+struct VerifyResult {
+  long mCode;
+  WebRefusal mRefusal;
+};
+
+constexpr VerifyResult kResults[] = {
+    {18, WebRefusal::kSelfSigned},  // depth zero self-signed
+    {19, WebRefusal::kUnknownCa},   // self-signed in the chain
+    {2, WebRefusal::kUnknownCa},    // unable to get the issuer
+    {20, WebRefusal::kUnknownCa},   // ... locally
+    {21, WebRefusal::kUnknownCa},   // unable to verify the leaf's signature
+    {9, WebRefusal::kExpired},      // not yet valid
+    {10, WebRefusal::kExpired},     // expired
+    {23, WebRefusal::kRevoked},
+    {62, WebRefusal::kWrongHost},   // host name mismatch
+    {64, WebRefusal::kWrongHost},   // address mismatch
+};
 
 WebRefusal FromVerifyResult(long code) {
-  switch (code) {
-    case kHostnameMismatch:
-    case kIpAddressMismatch:
-      return WebRefusal::kWrongHost;
-    case kDepthZeroSelfSigned:
-      return WebRefusal::kSelfSigned;
-    case kSelfSignedInChain:
-    case kUnableToGetIssuer:
-    case kUnableToGetIssuerLocally:
-    case kUnableToVerifyLeaf:
-      return WebRefusal::kUnknownCa;
-    case kNotYetValid:
-    case kExpired:
-      return WebRefusal::kExpired;
-    case kRevoked:
-      return WebRefusal::kRevoked;
-    default:
-      return WebRefusal::kUntrusted;
+  for (const VerifyResult& result : kResults) {
+    if (result.mCode == code) return result.mRefusal;
   }
+  return WebRefusal::kUntrusted;
 }
 
 }  // namespace
