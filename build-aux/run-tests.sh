@@ -16,6 +16,7 @@ trap 'exit 130' INT TERM HUP
 orvex_wine_start
 orvex_http_start || exit 1
 orvex_demo_site_start || exit 1
+orvex_trust_test_ca "$WIN_BUILD"
 
 fail=0
 REPORTS=$ROOT/build/test-reports

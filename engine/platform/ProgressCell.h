@@ -10,6 +10,10 @@ namespace Orvex {
 // exchange from the download's thread, polled by the caller's thread.
 // Below 1.0 while a transfer runs; exactly 1.0 once the download succeeded
 // and its target buffer is complete, so a caller that sees 1.0 may read it.
+// kWebRefused once a download was refused (WebRequest::mRefusal): it ends
+// without being tried again.
+constexpr _float kWebRefused = -1.0f;
+
 class ProgressCell {
  public:
   explicit ProgressCell(_float value = 0.0f) : mValue(value) {}
@@ -20,6 +24,7 @@ class ProgressCell {
   _float Exchange(_float value) { return mValue.exchange(value); }
   _float Load() const { return mValue.load(); }
   _bool IsComplete() const { return mValue.load() == 1.0f; }
+  _bool IsRefused() const { return mValue.load() == kWebRefused; }
 
  private:
   static_assert(sizeof(_float) == 4, "the cell is a 32-bit float");

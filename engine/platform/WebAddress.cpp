@@ -56,4 +56,8 @@ _bool CookieMayGo(const _chara* origin, const _chara* destination) {
   return !(from.SchemeIs("https") && to.SchemeIs("http"));
 }
 
+_bool LeavesHttps(const _chara* from, const _chara* to) {
+  return ParsedUrl(from).SchemeIs("https") && !ParsedUrl(to).SchemeIs("https");
+}
+
 }  // namespace Orvex

@@ -14,4 +14,8 @@ _bool IsWebAddress(const _chara* url);
 // same host (without regard to case), and not from https down to http.
 _bool CookieMayGo(const _chara* origin, const _chara* destination);
 
+// True when `from` is an https URL and `to` is not one: a redirect that
+// would step down to plain http.
+_bool LeavesHttps(const _chara* from, const _chara* to);
+
 }  // namespace Orvex

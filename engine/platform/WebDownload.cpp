@@ -11,13 +11,13 @@ namespace {
 constexpr _dword kRetryPauseMs = 1000;
 
 // Runs on the download's own worker: attempts until one succeeds, the body
-// is found too long or the worker is stopped, then frees the request. Runs
-// once.
+// is found too long, one is refused or the worker is stopped, then frees
+// the request. Runs once.
 _bool DownloadTask(WorkerThread* worker, void* user, _dword) {
   WebRequest* request = static_cast<WebRequest*>(user);
   request->mWorker = worker;
   while (!worker->IsStopping()) {
-    if (PerformRequest(request) || request->mTooLarge) break;
+    if (PerformRequest(request) || request->mTooLarge || request->mRefusal != WebRefusal::kNone) break;
     if (!worker->Sleep(kRetryPauseMs)) break;
   }
   delete request;

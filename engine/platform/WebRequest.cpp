@@ -11,6 +11,7 @@
 #include "engine/common/Print.h"
 #include "engine/common/StringEncoding.h"
 #include "engine/common/StringFormatter.h"
+#include "engine/platform/ServerCertificate.h"
 #include "engine/platform/WebAddress.h"
 #include "engine/platform/WebConnectionState.h"
 #include "engine/platform/WebTransfer.h"
@@ -47,6 +48,8 @@ struct Attempt {
   _bool mOutOfMemory;
   _bool mTooLarge;       // the body passed the request's limit
   char mError[CURL_ERROR_SIZE];  // libcurl's reason for a failed transfer
+  CertificateCheck mCertificate;
+  _bool mTls;  // the address of this attempt is https
 };
 
 long ResponseStatus(CURL* handle) {
@@ -158,10 +161,20 @@ void LogFailure(const WebRequest& request, CURLcode result, long status, const A
   PrintTrace(u"[WS] Web download failed : %ls (%ls)", request.mUrl.Str(), reason);
 }
 
+// A refused certificate: its reason, the address used and what the check
+// found; the attempt ends without being tried again.
+void LogRefusal(const WebRequest& request, const _char* url, const Attempt& attempt) {
+  _char detail[CURL_ERROR_SIZE];
+  // The check's own finding first; libcurl's text where libcurl checked.
+  StringEncoding::Utf8ToWide(detail, CURL_ERROR_SIZE,
+                             attempt.mCertificate.mDetail[0] != 0 ? attempt.mCertificate.mDetail : attempt.mError);
+  PrintTraceAndError(u"[WS] Web download refused, %ls : %ls (%ls)", WebRefusalText(request.mRefusal), url, detail);
+}
+
 // Records a redirect of the request's own URL. An accepted redirect starts
 // the request over at its target: the pending data and the target buffer
 // are emptied and the resume offset goes back to 0.
-_bool AcceptRedirect(WebRequest& request, CURL* handle, ConnectionState& state) {
+_bool AcceptRedirect(WebRequest& request, CURL* handle, ConnectionState& state, const _chara* used) {
   char* location = _null;
   curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location);
   if (location == _null || location[0] == 0) {
@@ -172,6 +185,12 @@ _bool AcceptRedirect(WebRequest& request, CURL* handle, ConnectionState& state) 
   StringEncoding::Utf8ToWide(target, kTextBytes, location);
   if (!IsWebAddress(location)) {
     PrintTraceAndError(u"[WS] Web download redirect refused, not a web address : %ls", target);
+    return _false;
+  }
+  if (LeavesHttps(used, location)) {
+    request.mRefusal = WebRefusal::kDowngrade;
+    PrintTraceAndError(u"[WS] Web download refused, %ls : %ls -> %ls", WebRefusalText(request.mRefusal),
+                       request.mUrl.Str(), target);
     return _false;
   }
   if (!state.RecordRedirect(request.mUrl, target)) {
@@ -209,7 +228,9 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
   // Wine server (16 KiB reads made a loopback download ten times slower
   // than 1 MiB reads, 4 MiB reads are faster again). A range is read into
   // 1 MiB: the resource downloader's ranges are 64 KiB to 1 MiB.
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, end == -1 ? kWholeBodyReads : kRangeReads);
+  // Over TLS 1 MiB: Schannel moves what follows each 16 KiB record to the
+  // front of its buffer, which costs more than larger reads save.
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, end == -1 && !attempt.mTls ? kWholeBodyReads : kRangeReads);
   // An open range ("b-") rather than libcurl's resume option: that one
   // fails any answer without the range, a redirect of the resumed URL too.
   if (begin != 0 || end != -1) {
@@ -282,7 +303,10 @@ _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Att
   } else {
     request.mPending.Clear();
   }
-  if (result == CURLE_OK && request.mProgress != _null) {
+  if (request.mRefusal != WebRefusal::kNone) {
+    success = _false;
+    if (request.mProgress != _null) request.mProgress->Exchange(kWebRefused);
+  } else if (result == CURLE_OK && request.mProgress != _null) {
     request.mProgress->Exchange(success ? 1.0f : 0.0f);
   }
   return success;
@@ -307,7 +331,7 @@ _bool RunAttempt(WebRequest& request) {
   const String* redirected = state.LastRedirect(request.mUrl);
   const _char* url = redirected != _null ? redirected->Str() : request.mUrl.Str();
 
-  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, _false, ""};
+  Attempt attempt = {&request, handle, request.mWorker, 0, _false, _false, _false, _false, _false, "", {}, _false};
   if (attempt.mWorker == _null) attempt.mWorker = state.mAbortWorker;
 
   _chara urlText[kTextBytes];
@@ -347,6 +371,10 @@ _bool RunAttempt(WebRequest& request) {
   curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.mMaxBytes));
   request.mTooLarge = _false;
 
+  PrepareCertificateCheck(handle, attempt.mCertificate);
+  attempt.mTls = curl_strnequal(urlText, "https:", 6) != 0;
+  request.mRefusal = WebRefusal::kNone;
+
   _bool complete = _false;
   _bool rangeOk = ApplyRange(request, handle, attempt, &complete);
   _bool success = _false;
@@ -361,7 +389,11 @@ _bool RunAttempt(WebRequest& request) {
       PrintTrace(u"[WS] Web download aborted at thread 0x%p",
                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(attempt.mWorker->ThreadId())));
     }
-    if (result == CURLE_OK && IsRedirect(status) && AcceptRedirect(request, handle, state)) {
+    if (result != CURLE_OK) {
+      request.mRefusal = CertificateRefusal(handle, result, attempt.mError, attempt.mCertificate);
+      if (request.mRefusal != WebRefusal::kNone) LogRefusal(request, url, attempt);
+    }
+    if (result == CURLE_OK && IsRedirect(status) && AcceptRedirect(request, handle, state, urlText)) {
       if (created) {
         // The repeated attempt needs this connection: it holds the table.
         request.mConnection = handle;
@@ -370,13 +402,15 @@ _bool RunAttempt(WebRequest& request) {
       return RunAttempt(request);
     }
     success = FinishAttempt(request, result, status, attempt);
-    if (!success && !aborted) LogFailure(request, result, status, attempt);
+    if (!success && !aborted && request.mRefusal == WebRefusal::kNone) LogFailure(request, result, status, attempt);
     if (created || request.mOwnsConnection) LogFinish(handle, status);
   }
   // The callbacks' data lives on this stack frame.
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, static_cast<char*>(_null));
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(_null));
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, static_cast<void*>(_null));
+  curl_easy_setopt(handle, CURLOPT_PREREQDATA, static_cast<void*>(_null));
+  curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, static_cast<curl_prereq_callback>(_null));
   if (created) ReleaseConnection(handle);
   return success;
 }
@@ -386,7 +420,8 @@ _bool RunAttempt(WebRequest& request) {
 WebRequest::WebRequest()
     : mTarget(_null), mCallback(_null), mUser1(_null), mUser2(_null), mWorker(_null),
       mTimeout(kWebNoTimeout), mProgress(_null), mReceived(0), mDelivered(0), mRangeBegin(0),
-      mRangeEnd(-1), mConnection(_null), mMaxBytes(0), mTooLarge(_false), mOwnsConnection(_false), mStatus(0) {}
+      mRangeEnd(-1), mConnection(_null), mMaxBytes(0), mTooLarge(_false), mOwnsConnection(_false), mStatus(0),
+      mRefusal(WebRefusal::kNone) {}
 
 WebRequest::~WebRequest() { FreeRequest(this); }
 

@@ -6,6 +6,7 @@
 #include "engine/platform/ProgressCell.h"
 #include "engine/platform/WebConnection.h"
 #include "engine/platform/WebPendingData.h"
+#include "engine/platform/WebRefusal.h"
 
 namespace Orvex {
 
@@ -60,6 +61,9 @@ struct WebRequest {
   // The HTTP status of the last finished attempt (0: no answer); 206 for
   // a resume that the server answered 416 because every byte was here.
   _long mStatus;
+  // Why the last attempt was refused (a certificate, a step down to http):
+  // such an attempt is never tried again. kNone otherwise.
+  WebRefusal mRefusal;
 };
 
 // One attempt: true when the body arrived complete with a 2xx status, or
@@ -67,7 +71,9 @@ struct WebRequest {
 // nothing was left to fetch. A null request counts as success. Redirects
 // (301, 302, 303, 307, 308) to http or https addresses are followed through
 // the connection's redirect table; any other answer, a refused redirect
-// included, fails the attempt.
+// included, fails the attempt. An https server whose certificate is not
+// trusted for the URL's host gets no request and sets mRefusal, as does a
+// redirect from https to http; the progress cell then reads kWebRefused.
 _bool PerformRequest(WebRequest* request);
 
 // Releases what the request owns (texts, pending data, a connection the

@@ -167,6 +167,12 @@ _bool LoaderSource::PollDownload(_dword now) {
     return _false;
   }
   const _float progress = mDownloadProgress.Load();
+  if (mDownloadProgress.IsRefused()) {
+    // A refused certificate is final for that host; another may serve.
+    TryNextHost(mRefusedDownloads, now, u"Loader download refused, contact",
+                u"[MC] Every host of the loader was refused: %ls");
+    return _false;
+  }
   if (progress == 0.0f) {
     if (_long(now - mStallStart) >= _long(kStallMilliseconds)) {
       PrintTrace(u"[MC] Loader download without progress for %d ms: %ls", _long(now - mStallStart),
@@ -187,18 +193,24 @@ _bool LoaderSource::PollDownload(_dword now) {
   if (String::Compare(digest, mExpectedMD5, _false) != 0) {
     PrintTrace(u"[MC] Downloaded loader has digest %ls, not %ls: %ls", digest.Str(), mExpectedMD5.Str(),
                mAttemptURL.Str());
-    if (++mBadDownloads > _long(mMirrors.Count())) {
-      // Every host gave other bytes: asking again changes nothing.
-      mErrorText = RefusalText(u"Loader download failed, contact", mSupport);
-      mDownloadProgress.Exchange(1.0f);
-      mDownloadBuffer.Release();
-      PrintTraceAndError(u"[MC] No host gave the announced loader: %ls", mSourceURL.Str());
-      return _false;
-    }
-    NextMirror(now);
+    // Once every host gave other bytes, asking again changes nothing.
+    TryNextHost(mBadDownloads, now, u"Loader download failed, contact",
+                u"[MC] No host gave the announced loader: %ls");
     return _false;
   }
   return WriteLoader();
+}
+
+void LoaderSource::TryNextHost(_long& failures, _dword now, const _char* refusal, const _char* line) {
+  if (++failures <= _long(mMirrors.Count())) {
+    NextMirror(now);
+    return;
+  }
+  StopDownload();
+  mErrorText = RefusalText(refusal, mSupport);
+  mDownloadProgress.Exchange(1.0f);
+  mDownloadBuffer.Release();
+  PrintTraceAndError(line, mSourceURL.Str());
 }
 
 _bool LoaderSource::WriteLoader() {
@@ -284,6 +296,7 @@ void LoaderSource::Release() {
   mStallStart = 0;
   mMirrorIndex = 0;
   mBadDownloads = 0;
+  mRefusedDownloads = 0;
   mMirrors.Clear();
   mAttemptURL = u"";
 }

@@ -95,6 +95,10 @@ class LoaderSource {
 
   void StartDownload(_dword now);
   void NextMirror(_dword now);
+  // After a failed download: the next host, or once `failures` (counted
+  // up here) passes the mirrors, the end with the refusal text and log line
+  // (a "%ls" for the source address).
+  void TryNextHost(_long& failures, _dword now, const _char* refusal, const _char* line);
   void StopDownload();
   // The downloaded bytes into the loader file, or beside it when it is in use.
   _bool WriteLoader();
@@ -114,6 +118,7 @@ class LoaderSource {
   _dword mStallStart = 0;
   _long mMirrorIndex = 0;
   _long mBadDownloads = 0;  // downloads in a row whose bytes had another digest
+  _long mRefusedDownloads = 0;  // downloads refused (server certificate, no https)
   String mSupport;
   Array<String> mMirrors;
   String mAttemptURL;

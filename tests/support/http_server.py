@@ -74,6 +74,12 @@ Options (all optional):
 
 The server listens on 127.0.0.1, 127.0.0.2 and 127.0.0.3 with the same
 port, so a test can redirect to a different host on loopback.
+
+With --tls-dir (the certificates of build-aux/make-test-certs.sh) it serves
+the same over TLS on a second port, common to 127.0.0.1 to 127.0.0.8; the
+certificate depends on the address: 127.0.0.1 to .4 a leaf of the test CA
+for that address, .5 a self-signed one, .6 one of an unknown CA, .7 an
+expired one, .8 one for another host name.
 """
 
 import argparse
@@ -88,6 +94,10 @@ import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "demo-site"))
+import tls_listener  # noqa: E402
+from tls_listener import TlsListener  # noqa: E402
 from urllib.parse import parse_qs, quote, urlsplit
 
 ERROR_BODY = b"ERROR-BODY " * 372 + b"\n"
@@ -246,6 +256,7 @@ class Handler(BaseHTTPRequestHandler):
     timeout = 120
 
     def setup(self):
+        tls_listener.handshake(self)
         super().setup()
         # Header and body go out in separate writes; without this the
         # client's delayed acknowledgement holds each small answer back.
@@ -514,6 +525,16 @@ class Handler(BaseHTTPRequestHandler):
         return plan
 
     def send_file(self, data, first, count):
+        if self.server.tls is not None:
+            # No sendfile through TLS: large writes instead of its 8 KiB ones.
+            data.seek(first)
+            while count > 0:
+                block = data.read(min(count, 1 << 20))
+                if not block:
+                    break
+                self.send(block)
+                count -= len(block)
+            return
         sent = self.connection.sendfile(data, first, count)
         self.server.ledger.add_bytes(self.key, sent)
 
@@ -561,17 +582,24 @@ class Handler(BaseHTTPRequestHandler):
             self.send(b"0\r\n\r\n")
 
 
-class Server(ThreadingHTTPServer):
+class Server(TlsListener, ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
 
-def make_servers(hosts, port, files, ledger, verbose):
+TLS_CERTIFICATES = [("127.0.0.%d" % n, "leaf-127.0.0.%d.pem" % n) for n in (1, 2, 3, 4)] + [
+    ("127.0.0.5", "self-signed.pem"), ("127.0.0.6", "unknown-ca.pem"),
+    ("127.0.0.7", "expired.pem"), ("127.0.0.8", "wrong-host.pem")]
+
+
+def make_servers(hosts, port, files, ledger, verbose, contexts=None):
     for _ in range(20):
         servers = []
         try:
             for host in hosts:
                 server = Server((host, port), Handler)
+                if contexts is not None:
+                    server.tls = contexts[host]
                 port = server.server_address[1]
                 servers.append(server)
         except OSError:
@@ -587,6 +615,13 @@ def make_servers(hosts, port, files, ledger, verbose):
     raise OSError("no common free port for " + ", ".join(hosts))
 
 
+def write_port(path, port):
+    tmp = path + ".part"
+    with open(tmp, "w") as out:
+        out.write("%d\n" % port)
+    os.replace(tmp, path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--port", type=int, default=0)
@@ -594,19 +629,27 @@ def main():
     parser.add_argument("--data-dir", required=True, help="where generated files go")
     parser.add_argument("--hosts", default="127.0.0.1,127.0.0.2,127.0.0.3")
     parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--tls-dir", help="certificates for the TLS listeners")
+    parser.add_argument("--tls-port-file", help="write the TLS port here once listening")
     args = parser.parse_args()
 
     os.makedirs(args.data_dir, exist_ok=True)
     servers = make_servers(args.hosts.split(","), args.port, DataFiles(args.data_dir),
                            Ledger(), args.verbose)
     port = servers[0].server_address[1]
+    tls_port = None
+    if args.tls_dir:
+        contexts = {host: tls_listener.context(os.path.join(args.tls_dir, name)) for host, name in TLS_CERTIFICATES}
+        tls_servers = make_servers([host for host, _ in TLS_CERTIFICATES], 0, servers[0].files,
+                                   servers[0].ledger, args.verbose, contexts)
+        tls_port = tls_servers[0].server_address[1]
+        servers += tls_servers
     for server in servers:
         threading.Thread(target=server.serve_forever, daemon=True).start()
+    if tls_port is not None and args.tls_port_file:
+        write_port(args.tls_port_file, tls_port)
     if args.port_file:
-        tmp = args.port_file + ".part"
-        with open(tmp, "w") as out:
-            out.write("%d\n" % port)
-        os.replace(tmp, args.port_file)
+        write_port(args.port_file, port)
     else:
         print(port, flush=True)
 

@@ -3,7 +3,7 @@
 launcher, served on loopback. Standard library only.
 
     demo_site.py [--host 127.0.0.2] [--port 8718] [--mirrors 127.0.0.3,127.0.0.4]
-                 [--files DIR] [--ready FILE] [--autoplay N]
+                 [--files DIR] [--ready FILE] [--autoplay N] [--tls-dir DIR]
 
 With --port 0 a free port is taken. The site also listens on each mirror
 address at the same port (--mirrors "" for none): the loader's alternative
@@ -13,6 +13,13 @@ that address into FILE. With --autoplay N the site plays by itself (a
 log-off leads back through the entry page), as a
 player who logs in and picks server N would: the entry page leads to
 /login?user=player&play=N, which leads to the quick play of server N.
+With --tls-dir the site speaks https only (its address starts "https://"):
+each address presents DIR/leaf-ADDRESS.pem (certificate, then key), as
+build-aux/make-test-certs.sh makes them for 127.0.0.1 to 127.0.0.4. An
+operator's staging site needs the same: a certificate for the name (or
+address) of every host the launcher is sent to, the main site and every
+loader mirror, from a CA the players' systems trust, or from the private
+CA that the launcher's trust settings name.
 
 Pages (HTML, UTF-8):
     /entry                 the game's entry page, with a login form
@@ -101,6 +108,9 @@ import threading
 import time
 import urllib.parse
 
+import tls_listener
+from tls_listener import TlsListener
+
 SERVERS = [(1, "一区 晨曦"), (2, "二区 星河"), (3, "三区 远山")]
 # The game page's loader knob: the file that liburl names and the file whose
 # MD5 libmd5 announces (None: a digest that no file has).
@@ -171,9 +181,11 @@ class Site:
         with open(path, "rb") as f:
             return f.read()
 
+    scheme = "http"
+
     @property
     def base(self):
-        return "http://%s:%d" % (self.host, self.port)
+        return "%s://%s:%d" % (self.scheme, self.host, self.port)
 
     def file_md5(self, name):
         path = self.file_path(name)
@@ -241,6 +253,11 @@ def page(title, body):
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     site = None
+    timeout = 120
+
+    def setup(self):
+        tls_listener.handshake(self)
+        super().setup()
 
     def log_message(self, format, *args):
         pass
@@ -486,9 +503,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send(200, body, "application/octet-stream")
 
 
-class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+class Server(TlsListener, socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+
+def use_tls(servers, folder):
+    for server in servers:
+        server.tls = tls_listener.context(os.path.join(folder, "leaf-%s.pem" % server.server_address[0]))
 
 
 def listen(host, port, mirrors):
@@ -518,6 +540,7 @@ def main():
     parser.add_argument("--ready", default="")
     parser.add_argument("--autoplay", type=int, default=0, metavar="N",
                         help="the entry page logs in and plays server N by itself (0: off)")
+    parser.add_argument("--tls-dir", default="", help="https only, with the leaf certificates of DIR")
     options = parser.parse_args()
     mirrors = [m.strip() for m in options.mirrors.split(",") if m.strip()]
     Handler.site = Site(options.host, options.port, os.path.abspath(options.files) if options.files else "", mirrors)
@@ -525,6 +548,9 @@ def main():
         parser.error("--autoplay takes a server number (1 and up) or 0")
     Handler.site.autoplay = options.autoplay
     servers = listen(options.host, options.port, mirrors)
+    if options.tls_dir:
+        use_tls(servers, options.tls_dir)
+        Site.scheme = "https"
     server = servers[0]
     Handler.site.port = server.server_address[1]
     for mirror in servers[1:]:

@@ -22,6 +22,7 @@
 #include "tools/mctool/ToolFiles.h"
 #include "tools/mctool/ToolSignatures.h"
 #include "tools/mctool/ToolText.h"
+#include "tools/mctool/ToolTrust.h"
 
 namespace Orvex {
 
@@ -73,6 +74,7 @@ struct Options {
   std::u16string mURL;
   std::u16string mTrust;
   std::u16string mServer;
+  std::u16string mCaFile;
 };
 
 bool ParseOptions(const ToolArguments& arguments, Options& options) {
@@ -84,6 +86,8 @@ bool ParseOptions(const ToolArguments& arguments, Options& options) {
       options.mTrust = arguments[i + 1];
     } else if (arguments[i] == u"--server") {
       options.mServer = arguments[i + 1];
+    } else if (arguments[i] == u"--cacert") {
+      options.mCaFile = arguments[i + 1];
     } else {
       return false;
     }
@@ -228,13 +232,15 @@ void CheckRevocation(Report& report, const LoaderTrust& trust, const Digest& dig
 
 }  // namespace
 
-// mctool check-site URL [--trust TRUST.ini] [--server SERVER.ini]: what a
+// mctool check-site URL [--trust TRUST.ini] [--server SERVER.ini] [--cacert
+// FILE]: what a
 // player's launcher meets on the operator's site, one line per check in
 // its order; exit 0 only when every check passes.
 int RunCheckSiteCommand(const ToolArguments& arguments) {
   const ToolCommand& self = *FindToolCommand(u"check-site");
   Options options;
   if (!ParseOptions(arguments, options)) return ToolUsageError(self);
+  if (!options.mCaFile.empty() && !TrustCaFile(options.mCaFile)) return kToolFailed;
   LoaderTrust trust;
   const bool haveTrust = !options.mTrust.empty();
   if (haveTrust && !ReadLoaderTrustFile(options.mTrust.c_str(), trust)) {

@@ -11,7 +11,7 @@ const std::vector<ToolCommand>& ToolCommands() {
       {"digest", "FILE", "print the digest text of FILE (32 hexadecimal digits)", RunDigestCommand},
       {"compress", "--zip|--7z IN OUT", "write the compressed form of IN to OUT", RunCompressCommand},
       {"decompress", "IN OUT", "write the plain data of IN to OUT (plain IN is copied)", RunDecompressCommand},
-      {"fetch", "URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS]",
+      {"fetch", "URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS] [--cacert FILE]",
        "download URL into OUT (written only when complete); END inclusive", RunFetchCommand},
       {"pack", "DIR ARCHIVE", "write a hash archive of every file under DIR", RunPackCommand},
       {"unpack", "ARCHIVE DIR",
@@ -21,7 +21,7 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write a manifest of the files under DIR; with --package, also the files one after another into FILE and "
        "the digest of each of its 64 KiB chunks into FILE.chunks",
        RunManifestCommand},
-      {"sync", "MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--chunks LIST] [--dry-run]",
+      {"sync", "MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--chunks LIST] [--dry-run] [--cacert FILE]",
        "fetch the resources of MANIFEST that DIR lacks or holds damaged from SOURCE (package URL, package file or "
        "folder), each into a file under DIR, within --timeout (default 3600 s), chunks checked by LIST or "
        "SOURCE.chunks; exit 1 names what could not come and why; --dry-run lists them",
@@ -37,7 +37,7 @@ const std::vector<ToolCommand>& ToolCommands() {
        "write LOADER into DIR (compressed as LOADER.z with --compress), the digest text of the plain loader as "
        "LOADER.md5, and an empty revocation.list unless DIR has one",
        RunPublishLoaderCommand},
-      {"check-site", "URL [--trust TRUST.ini] [--server SERVER.ini]",
+      {"check-site", "URL [--trust TRUST.ini] [--server SERVER.ini] [--cacert FILE]",
        "what a player's launcher meets at the game page URL: its \"param\" elements, the server data (the request "
        "and reply keys of SERVER.ini's [server] section: url, param, altParam, statusKey, statusValue, sign as "
        "setInfoServer takes them, nameField, logoutField, serverKey, nameKey, urlKey, idKey, imKey1, imKey2 as the "

@@ -13,13 +13,14 @@
 #include "tools/mctool/Commands.h"
 #include "tools/mctool/ToolFiles.h"
 #include "tools/mctool/ToolText.h"
+#include "tools/mctool/ToolTrust.h"
 
 namespace Orvex {
 
 namespace {
 
 // Attempts of one fetch: a cut or stalled transfer is resumed, an HTTP
-// error is final.
+// error or a refused certificate is final.
 constexpr int kFetchAttempts = 5;
 constexpr _dword kRetryPauseMs = 1000;
 constexpr int kProgressPollMs = 100;
@@ -69,6 +70,7 @@ _bool FetchTask(WorkerThread* worker, void* user, _dword) {
       job.mSucceeded = !job.mWriteFailed;
       break;
     }
+    if (request.mRefusal != WebRefusal::kNone) break;
     const _long status = request.mStatus;
     if (status != 0 && (status < 200 || status > 299)) break;
     if (!worker->Sleep(kRetryPauseMs)) break;
@@ -108,13 +110,15 @@ bool ParseTimeout(const std::string& text, _dword& timeout) {
 }
 
 void ShowProgress(float progress, bool final) {
+  if (progress < 0.0f) progress = 0.0f;  // refused
   std::fprintf(stderr, "\rmctool: fetch %5.1f%%%s", progress * 100.0f, final ? "\n" : "");
   std::fflush(stderr);
 }
 
 }  // namespace
 
-// mctool fetch URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS]:
+// mctool fetch URL OUT [--range BEGIN-END] [--cookie TEXT] [--timeout MS]
+// [--cacert FILE]:
 // downloads URL through the engine's web download service on a worker of
 // its own, streaming the body into a temporary file next to OUT, shows the
 // progress on standard error and puts OUT in place only when the whole
@@ -135,6 +139,8 @@ int RunFetchCommand(const ToolArguments& arguments) {
         ToolError(kToolUsage, "bad range '" + value + "' (BEGIN-END, END inclusive, or BEGIN-)");
         return ToolUsageError(self);
       }
+    } else if (option == u"--cacert") {
+      if (!TrustCaFile(arguments[i + 1])) return kToolFailed;
     } else if (option == u"--cookie") {
       request.mCookie = arguments[i + 1].c_str();
     } else if (option == u"--timeout") {
@@ -175,6 +181,10 @@ int RunFetchCommand(const ToolArguments& arguments) {
   const std::string url = ToolUtf8(arguments[0]);
   if (job->mWriteFailed) return ToolError(kToolFailed, "cannot write '" + ToolUtf8(outPath) + "'");
   if (!job->mSucceeded) {
+    if (request.mRefusal != WebRefusal::kNone) {
+      return ToolError(kToolFailed, "fetching '" + url + "' refused: " + WebRefusalAscii(request.mRefusal) + "; '" +
+                                        ToolUtf8(outPath) + "' not written");
+    }
     const _long status = request.mStatus;
     if (status != 0 && (status < 200 || status > 299)) {
       return ToolError(kToolFailed, "fetching '" + url + "' failed: HTTP status " + std::to_string(status) +

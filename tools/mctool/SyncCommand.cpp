@@ -21,6 +21,7 @@
 #include "tools/mctool/SyncChunkList.h"
 #include "tools/mctool/SyncRecord.h"
 #include "tools/mctool/ToolText.h"
+#include "tools/mctool/ToolTrust.h"
 
 namespace Orvex {
 
@@ -41,6 +42,7 @@ struct SyncOptions {
   long mTimeout = kDefaultTimeout;
   std::u16string mChunks;
   bool mDryRun = false;
+  std::u16string mCaFile;
 };
 
 // A whole number in [low, high], or -1.
@@ -65,6 +67,8 @@ bool ParseOptions(const ToolArguments& arguments, SyncOptions& options) {
     } else if (arguments[i] == u"--timeout" && i + 1 < arguments.size()) {
       options.mTimeout = ParseCount(arguments[++i], 1, kMaxTimeout);
       if (options.mTimeout < 0) return false;
+    } else if (arguments[i] == u"--cacert" && i + 1 < arguments.size()) {
+      options.mCaFile = arguments[++i];
     } else if (arguments[i].rfind(u"--", 0) == 0) {
       return false;
     } else {
@@ -156,7 +160,7 @@ void ShowProgress(_qword done, _qword total, float speed, bool final) {
 }  // namespace
 
 // mctool sync MANIFEST SOURCE DIR [--jobs N] [--timeout SECONDS] [--chunks LIST]
-// [--dry-run]:
+// [--dry-run] [--cacert FILE]:
 // fetches every resource of MANIFEST that DIR lacks (missing or damaged:
 // checked by MD5) from SOURCE (the package file's web address, a local
 // package file or a folder of resources) through the resource downloader,
@@ -170,6 +174,7 @@ int RunSyncCommand(const ToolArguments& arguments) {
   const ToolCommand& self = *FindToolCommand(u"sync");
   SyncOptions options;
   if (!ParseOptions(arguments, options)) return ToolUsageError(self);
+  if (!options.mCaFile.empty() && !TrustCaFile(options.mCaFile)) return kToolFailed;
 
   NamedByteBuffer text;
   ResourceManifest manifest;

@@ -11,6 +11,7 @@ constexpr _dword kDownloadTimeout = 30000;
 
 std::string ToolDownloadResult::Reason() const {
   if (mTooLarge) return "larger than " + std::to_string(mMaxBytes) + " bytes, which the launcher refuses";
+  if (mRefusal != WebRefusal::kNone) return std::string("refused: ") + WebRefusalAscii(mRefusal);
   if (mStatus != 0 && (mStatus < 200 || mStatus > 299)) return "HTTP status " + std::to_string(mStatus);
   if (mStatus == 0) return "no answer";
   return "the transfer broke off";
@@ -27,6 +28,7 @@ ToolDownloadResult DownloadToMemory(const std::u16string& url, NamedByteBuffer& 
   result.mStatus = request.mStatus;
   result.mMaxBytes = maxBytes;
   result.mTooLarge = request.mTooLarge;
+  result.mRefusal = request.mRefusal;
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/common/Types.h"
+#include "engine/platform/WebRefusal.h"
 
 namespace Orvex {
 
@@ -14,7 +15,9 @@ struct ToolDownloadResult {
   _long mStatus = 0;  // HTTP status of the last answer, 0 without one
   _dword mMaxBytes = 0;
   bool mTooLarge = false;  // the body was longer than mMaxBytes
-  // Why it failed, for a report line: "HTTP status 404", "no answer".
+  WebRefusal mRefusal = WebRefusal::kNone;
+  // Why it failed, for a report line: "HTTP status 404", "no answer",
+  // "refused: self-signed certificate".
   std::string Reason() const;
 };
 

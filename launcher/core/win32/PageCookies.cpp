@@ -25,13 +25,27 @@ GetCookie CookieFunction() {
   return sFunction;
 }
 
+// "https:" at the start, without regard to case.
+_bool IsHttps(const String& url) {
+  static const _char kScheme[] = u"https:";
+  if (url.Length() < 6) return _false;
+  for (int i = 0; i < 6; ++i) {
+    _char c = url.Str()[i];
+    if (c >= u'A' && c <= u'Z') c = _char(c - u'A' + u'a');
+    if (c != kScheme[i]) return _false;
+  }
+  return _true;
+}
+
 }  // namespace
 
 String PageCookies(const String& url) {
   const String host = UrlHost(url);
   GetCookie get = CookieFunction();
   if (host.IsEmpty() || get == nullptr) return String();
-  String address(u"http://");
+  // The address's own scheme: a cookie set with the Secure flag comes
+  // only for an https address.
+  String address(IsHttps(url) ? u"https://" : u"http://");
   address += host;
   std::vector<wchar_t> text(1024, L'\0');
   DWORD size = DWORD(text.size());

@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -31,6 +33,41 @@ namespace Orvex::Testing {
       GTEST_SKIP() << "ORVEX_TEST_HTTP_PORT is not set: the loopback HTTP server is "     \
                       "started by build-aux/run-tests.sh (make test)";                    \
   } while (0)
+
+// Skips the test when the server has no TLS listeners.
+#define ORVEX_REQUIRE_TLS_SERVER()                                                        \
+  do {                                                                                    \
+    if (::Orvex::Testing::HttpsPort() == 0 || ::Orvex::Testing::TestCaPem().empty())      \
+      GTEST_SKIP() << "ORVEX_TEST_HTTPS_PORT or ORVEX_TEST_CA is not set: the TLS "       \
+                      "listeners are started by build-aux/run-tests.sh (make test)";      \
+  } while (0)
+
+inline int HttpsPort() {
+  const char* text = std::getenv("ORVEX_TEST_HTTPS_PORT");
+  return text == nullptr ? 0 : std::atoi(text);
+}
+
+// The test CA's certificate (PEM), empty when there is none. The variable
+// names a host path; under Wine it is on drive Z:.
+inline std::string TestCaPem() {
+  const char* path = std::getenv("ORVEX_TEST_CA");
+  if (path == nullptr || path[0] == 0) return "";
+  std::string name = path;
+#ifdef _WIN32
+  if (name[0] == '/') name = "Z:" + name;
+#endif
+  std::ifstream file(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// "https://<host>:<TLS port>/gen/<size>/<seed>?id=<id><extra>". The
+// certificate depends on the host: 127.0.0.1 to .4 a leaf of the test CA,
+// .5 self-signed, .6 of an unknown CA, .7 expired, .8 for another name.
+inline std::string TlsFileUrl(const std::string& id, std::size_t size, unsigned seed, const char* host,
+                              const std::string& extra = "") {
+  return "https://" + std::string(host) + ":" + std::to_string(HttpsPort()) + "/gen/" + std::to_string(size) +
+         "/" + std::to_string(seed) + "?id=" + id + extra;
+}
 
 inline int HttpPort() {
   const char* text = std::getenv("ORVEX_TEST_HTTP_PORT");

@@ -17,6 +17,7 @@
 #include "engine/common/LogCapture.h"
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/ThreadId.h"
+#include "engine/platform/WebTrust.h"
 #include "engine/storage/Compression.h"
 #include "launcher/delivery/LoaderDownloadFixture.h"
 
@@ -248,6 +249,50 @@ TEST_F(LoaderSourceTest, BytesWithAnotherDigestFromEveryHostStopTheDownload) {
   // Later turns ask no host again.
   EXPECT_FALSE(source.PollDownload(kStart + 60000));
   EXPECT_FALSE(source.IsDownloading());
+}
+
+// Over https: a host whose certificate is refused is left for the next
+// mirror at once; when every host is refused the loading screen says so and
+// nothing is written.
+TEST_F(LoaderSourceTest, RefusedCertificatesMoveToTheNextMirrorAndAtTheEndStopTheDownload) {
+  ORVEX_REQUIRE_TLS_SERVER();
+  const std::string pem = TestCaPem();
+  ASSERT_TRUE(WebTrust::SetCertificates(pem.data(), static_cast<_dword>(pem.size())));
+  const std::string loader = AsText(Expected(30000, 18));
+  {
+    // Self-signed main host, a mirror of the trusted CA.
+    LogCapture capture;
+    LoaderSource source;
+    UseTestDirectory(source);
+    source.SetSource(Wide(TlsFileUrl(UniqueId("tls-mirror"), 30000, 18, "127.0.0.5")), Wide(DigestOf(loader)));
+    source.SetMirrors(Hosts({"127.0.0.2"}));
+    ASSERT_FALSE(source.Prepare(kStart));
+    ASSERT_TRUE(PollUntilWritten(source, kStart));
+    EXPECT_EQ(dir.Get("tavrine.lod"), loader);
+    EXPECT_EQ(source.MirrorIndex(), 1);
+    EXPECT_EQ(capture.error.Count(u"[WS] Web download refused, self-signed certificate"), 1u);
+  }
+  {
+    LogCapture capture;
+    LoaderSource source;
+    source.SetSupport(u"help@example.test");
+    UseTestDirectory(source);
+    dir.Put("tavrine.lod", "the old loader");
+    const std::string id = UniqueId("tls-refused");
+    source.SetSource(Wide(TlsFileUrl(id, 30000, 18, "127.0.0.7")), Wide(DigestOf(loader)));
+    source.SetMirrors(Hosts({"127.0.0.8"}));
+    ASSERT_FALSE(source.Prepare(kStart));
+    EXPECT_FALSE(PollUntilWritten(source, kStart));
+    EXPECT_FALSE(source.IsDownloading());
+    EXPECT_EQ(Narrow(source.ErrorText()), "Loader download refused, contact help@example.test");
+    EXPECT_EQ(source.DownloadProgress(), 1.0f);
+    EXPECT_EQ(dir.Get("tavrine.lod"), "the old loader");
+    EXPECT_EQ(capture.error.Count(u"[WS] Web download refused, "), 2u);
+    EXPECT_TRUE(ReadServerLog(id).requests.empty());
+    EXPECT_FALSE(source.PollDownload(kStart + 60000));
+    EXPECT_FALSE(source.IsDownloading());
+  }
+  WebTrust::Clear();
 }
 
 TEST_F(LoaderSourceTest, ALoaderFileThatCannotBeReplacedGetsASecondNameThatReleaseDeletes) {

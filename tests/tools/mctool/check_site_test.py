@@ -177,6 +177,30 @@ def main():
             check(all(expected.get(n, ('',))[0] == 'FAILED' for n in failed),
                   '%s: only the expected checks fail (got %r)' % (what, failed))
 
+        # The same site over https: every check passes with the test CA given
+        # by --cacert; a refused certificate fails the page check with its
+        # reason (the test CA is unknown without --cacert, unless the run put
+        # it into the Wine prefix's root store).
+        secure, ca = os.environ.get('ORVEX_DEMO_SITE_TLS'), os.environ.get('ORVEX_TEST_CA')
+        if secure and ca:
+            write(p('tls-server.ini'), (server % '').replace(site, secure))
+            write(p('tls-trust.ini'), open(accepting).read().replace(site, secure))
+            args = ['check-site', secure + '/game/play?sid=2', '--trust', tool.path(p('tls-trust.ini')),
+                    '--server', tool.path(p('tls-server.ini'))]
+            got, out, err = tool.run(*(args + ['--cacert', tool.path(ca)]))
+            lines = report(out)
+            check(got == 0 and [n for n, _, _ in lines] == ORDER and all(v == 'ok' for _, v, _ in lines),
+                  'https site with --cacert: exit %d: %s %s' % (got, out, err))
+            check(('loader-download', 'ok', '%d bytes from %s/files/signed.lod?pv=10004' % (signed_size, secure))
+                  in lines, 'https site: the loader over https: %r' % lines)
+            if not (windows and os.environ.get('ORVEX_TEST_CA_IN_ROOT') == '1'):
+                got, out, err = tool.run(*args)
+                check(got == 1 and ('page', 'FAILED', 'cannot fetch %s/game/play?sid=2: refused: certificate of an '
+                                    'unknown CA' % secure) in report(out),
+                      'https site without --cacert: exit %d: %s %s' % (got, out, err))
+        else:
+            print('check-site: https checks skipped: ORVEX_DEMO_SITE_TLS or ORVEX_TEST_CA is not set')
+
         # Wrong arguments and unreadable settings: nothing is checked.
         for args, code, message in (
                 ((), 2, 'usage: mctool check-site URL [--trust TRUST.ini] [--server SERVER.ini]'),

@@ -70,6 +70,39 @@ def main():
               'fetch 404: the status is named')
         check(not os.path.exists(p('x')), 'fetch 404: no OUT')
 
+        # https: trusted through --cacert; each refusal named, once tried,
+        # and OUT left as it was.
+        tls_port, ca = os.environ.get('ORVEX_TEST_HTTPS_PORT'), os.environ.get('ORVEX_TEST_CA')
+        if tls_port and ca:
+            def tls(host, name, size, seed):
+                return 'https://%s:%s/gen/%d/%d?id=%s-%s' % (host, tls_port, size, seed, tag, name)
+            code, out, err = tool.run('fetch', tls('127.0.0.1', 'tls', 300000, 7), tool.path(p('tls')),
+                                      '--cacert', tool.path(ca))
+            check(code == 0 and read(p('tls')) == expected(300000, 7), 'fetch https --cacert: exit %d: %s' % (code, err))
+            cases = [('127.0.0.6', 'certificate of an unknown CA', ['--cacert', tool.path(ca)]),
+                     ('127.0.0.5', 'self-signed certificate', ['--cacert', tool.path(ca)]),
+                     ('127.0.0.7', 'certificate expired', ['--cacert', tool.path(ca)]),
+                     ('127.0.0.8', 'certificate for another host name', ['--cacert', tool.path(ca)])]
+            # The test CA itself is unknown without --cacert, unless the run
+            # put it into the Wine prefix's root store.
+            if not (tool.wine and os.environ.get('ORVEX_TEST_CA_IN_ROOT') == '1'):
+                cases.append(('127.0.0.1', 'certificate of an unknown CA', []))
+            for host, reason, extra in cases:
+                start = time.monotonic()
+                code, out, err = tool.run('fetch', tls(host, 'refused', 1000, 8), tool.path(p('keep')), *extra)
+                check(code == 1 and ('refused: ' + reason) in err and 'not written' in err,
+                      'fetch https %s: exit %d: %s' % (host, code, err))
+                check(time.monotonic() - start < 20 and 'attempt(s)' not in err, 'fetch https %s: not retried' % host)
+                check(read(p('keep')) == b'old contents', 'fetch https %s: OUT left as it was' % host)
+            with open(p('not-pem'), 'wb') as f:
+                f.write(b'no certificate here')
+            code, out, err = tool.run('fetch', tls('127.0.0.1', 'bad-ca', 10, 1), tool.path(p('y')),
+                                      '--cacert', tool.path(p('not-pem')))
+            check(code == 1 and 'no CA certificates' in err and not os.path.exists(p('y')),
+                  'fetch --cacert of no PEM: exit %d: %s' % (code, err))
+        else:
+            print('fetch: https checks skipped: ORVEX_TEST_HTTPS_PORT or ORVEX_TEST_CA is not set')
+
         # Wrong arguments.
         for args in (['fetch', url('args', 10, 1)], ['fetch', url('args', 10, 1), p('y'), '--range', '9-3'],
                      ['fetch', url('args', 10, 1), p('y'), '--timeout', 'soon'],

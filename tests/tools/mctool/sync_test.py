@@ -342,6 +342,27 @@ def main():
         code, out, err = tool.run('sync', tool.path(p('small.txt')), url('gone', '&status=404'),
                                   tool.path(p('gone')))
         check(code == 1 and 'not fetched: r000.bin' in err, 'unreachable source: exit %d: %s' % (code, err[-300:]))
+        # Over https: with --cacert every resource arrives; a refused
+        # certificate is named and nothing is written.
+        tls_port, ca = os.environ.get('ORVEX_TEST_HTTPS_PORT'), os.environ.get('ORVEX_TEST_CA')
+        if tls_port and ca:
+            def tls(host, name):
+                return 'https://%s:%s/gen/%d/%d/id=%s-%s' % (host, tls_port, size, seed, tag, name)
+            code, out, err = tool.run('sync', tool.path(p('small.txt')), tls('127.0.0.1', 'tls'),
+                                      tool.path(p('tls')), '--cacert', tool.path(ca))
+            check(code == 0 and all(os.path.exists(p('tls/' + name)) for name, _, _ in small),
+                  'sync https --cacert: exit %d: %s' % (code, err[-300:]))
+            start = time.monotonic()
+            code, out, err = tool.run('sync', tool.path(p('small.txt')), tls('127.0.0.7', 'tls-expired'),
+                                      tool.path(p('tls-expired')), '--cacert', tool.path(ca))
+            check(code == 1 and 'refused, certificate expired' in err and 'not fetched: r000.bin' in err,
+                  'sync https expired: exit %d: %s' % (code, err[-400:]))
+            check(time.monotonic() - start < 60, 'sync https expired: ends')
+            check(not any(os.path.exists(p('tls-expired/' + name)) for name, _, _ in small),
+                  'sync https expired: nothing written')
+            code, out, err = tool.run('sync', tool.path(p('small.txt')), tls('127.0.0.1', 'tls-bad-ca'),
+                                      tool.path(p('x')), '--cacert', tool.path(p('small.txt')))
+            check(code == 1 and 'no CA certificates' in err, 'sync --cacert of no PEM: exit %d: %s' % (code, err))
         # A manifest naming a file outside DIR is refused whole, with the
         # reason on standard error; nothing is written anywhere.
         write_manifest(p('escape.txt'), package, small)

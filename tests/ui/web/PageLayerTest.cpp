@@ -15,6 +15,7 @@
 
 #include "engine/common/LogCapture.h"
 #include "engine/platform/TestHttpServer.h"
+#include "engine/platform/WebTrust.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -264,4 +265,36 @@ TEST_F(PageLayerTest, StopLeavesABusyLoadToEndAlone) {
   EXPECT_EQ(PageLayer::AbandonedLoads(), 0u);
   Finish();
   EXPECT_EQ(log.trace.Count(u"[MC] Page layer leaves a load to end alone: "), 1u);
+}
+
+// Over https: a refused certificate is the navigate error and nothing of
+// the page is shown; a page of the test CA's leaf loads.
+TEST_F(PageLayerTest, HttpsPagesLoadAndARefusedCertificateIsTheNavigateError) {
+  ORVEX_REQUIRE_TLS_SERVER();
+  const std::string pem = TestCaPem();
+  ASSERT_TRUE(WebTrust::SetCertificates(pem.data(), static_cast<_dword>(pem.size())));
+  auto url = [&](int host, const std::string& id) {
+    return AsciiWide("https://127.0.0." + std::to_string(host) + ":" + std::to_string(HttpsPort()) +
+                     "/page/counter.html?id=" + id);
+  };
+  for (int host : {5, 6, 7, 8}) {
+    SCOPED_TRACE(host);
+    events.events.clear();
+    const std::string id = UniqueId("tls-page-refused");
+    layer.Navigate(url(host, id));
+    Finish();
+    EXPECT_EQ(events.events, (std::vector<_long>{kEventBeforeNavigate, kEventNavigateError}));
+    EXPECT_FALSE(layer.IsComplete());
+    EXPECT_TRUE(layer.Text().empty());
+    EXPECT_TRUE(ReadServerLog(id).requests.empty());
+  }
+  events.events.clear();
+  const std::string good = UniqueId("tls-page");
+  layer.Navigate(url(1, good));
+  Finish();
+  EXPECT_EQ(events.events.front(), kEventBeforeNavigate);
+  EXPECT_EQ(events.events.back(), kEventDocumentComplete);
+  EXPECT_TRUE(layer.IsComplete());
+  EXPECT_FALSE(layer.Text().empty());
+  WebTrust::Clear();
 }

@@ -156,3 +156,33 @@ TEST_F(TypicalRunProgram, GameFrameThenExitWithTheQuestionAndACleanEnd) {
   }
   EXPECT_EQ(logs, 2u) << "trace and error log";
 }
+
+// The same run against the site over https: its leaves are of the test CA,
+// which the prefix trusts as a system root (run-tests.sh puts it there).
+TEST_F(TypicalRunProgram, GameFrameOverHttpsFromASiteOfATrustedCa) {
+  const std::wstring secure = Environment(L"ORVEX_DEMO_SITE_TLS");
+  if (secure.empty() || Environment(L"ORVEX_TEST_CA_IN_ROOT") != L"1") {
+    GTEST_SKIP() << "ORVEX_DEMO_SITE_TLS or ORVEX_TEST_CA_IN_ROOT is not set (run-tests.sh starts the https site)";
+  }
+  site = secure;
+  WriteDemoSiteConfig(folder, Narrow(site), "  shortName = '" + Narrow(appName) + "',\n  pluginInstallerURL = '',\n");
+  LauncherRun run(L"\"" + Program() + L"\" " + site + L"/servers?play=1", folder.wstring(),
+                  LauncherRun::FollowLog{loaderDirectory.wstring()});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Found game url, " + site + L"/game/play?sid=1")) << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Start download loader from " + site + L"/files/signed.lod")) << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"[MC] First game frame", 60)) << run.Tail();
+  EXPECT_FALSE(run.WaitForLine(L"[WS] Web download refused", 1)) << run.Tail();
+  HWND main = run.FindWindow(kMainClass, true);
+  ASSERT_NE(main, nullptr) << run.Tail();
+  ::PostMessageW(main, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Show frame window, 0, 0", 30, 2)) << run.Tail();
+  HWND launcher = run.FindWindow(kFrameClass, true);
+  ASSERT_NE(launcher, nullptr) << run.Tail();
+  ::PostMessageW(launcher, WM_CLOSE, 0, 0);
+  HWND box = run.FindWindow(kQuestionClass, true, 30);
+  ASSERT_NE(box, nullptr) << run.Tail();
+  ::PostMessageW(box, WM_COMMAND, IDYES, 0);
+  ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
+  EXPECT_EQ(run.ExitCode(), 0u);
+}
