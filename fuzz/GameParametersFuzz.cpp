@@ -71,7 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WithLoaderVersion(mirrored);
     LoaderHostHeader(mirrored);
   }
-  // An address with a host keeps one on every mirror that names one.
-  if (!host.IsEmpty() && LoaderHostHeader(MirrorAddress(found.mLoaderURL, u"10.0.0.2")).IsEmpty()) __builtin_trap();
+  // An address with a host keeps one on every mirror that names one, unless
+  // it holds a control character, which no header may carry.
+  _bool control = _false;
+  for (_dword i = 0; i < found.mLoaderURL.Length(); ++i) {
+    control = control || found.mLoaderURL.Str()[i] < 0x20 || found.mLoaderURL.Str()[i] == 0x7F;
+  }
+  if (!host.IsEmpty() && !control && LoaderHostHeader(MirrorAddress(found.mLoaderURL, u"10.0.0.2")).IsEmpty()) {
+    __builtin_trap();
+  }
   return 0;
 }

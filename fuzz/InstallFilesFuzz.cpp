@@ -61,7 +61,9 @@ void BossKey(const uint8_t* data, size_t size) {
   if (!WriteWholeFile(u"mcconfig.ini", data, _dword(size))) std::abort();
   LauncherState& state = LauncherState::Get();
   if (!LoadBossKeySettings(state)) {
-    if (size >= 8) __builtin_trap();
+    // A whole file is refused only for a key without a modifier switched
+    // on, and that leaves the boss key off.
+    if (size >= 8 && (state.mBossKey != 0 || state.mBossKeyEnabled)) __builtin_trap();
     return;
   }
   const _long key = state.mBossKey;

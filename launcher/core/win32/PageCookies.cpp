@@ -19,7 +19,7 @@ using GetCookie = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, LPWSTR, LPDWORD, DWORD, LPVOID
 GetCookie CookieFunction() {
   static GetCookie sFunction = [] {
     HMODULE module = ::LoadLibraryW(L"wininet.dll");
-    return module != nullptr ? reinterpret_cast<GetCookie>(::GetProcAddress(module, "InternetGetCookieExW"))
+    return module != nullptr ? reinterpret_cast<GetCookie>(reinterpret_cast<void*>(::GetProcAddress(module, "InternetGetCookieExW")))
                              : nullptr;
   }();
   return sFunction;

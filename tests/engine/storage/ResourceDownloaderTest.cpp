@@ -426,7 +426,9 @@ TEST(ResourceDownloaderTest, CutAnswersAndAFlippedByteCostLittle) {
     TestDirectory folder;
     Testing::LogCapture log;
     DownloadWorld world(package, folder.Path());
-    if (c.chunkList) ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    if (c.chunkList) {
+      ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    }
     const std::string id = Testing::UniqueId("cuts");
     for (int i = 0; i < 2; ++i) {
       world.Downloader().CreateWebDownloader(

@@ -24,7 +24,7 @@ bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wi
 TEST(PageCookiesTest, SecureCookieOfAnHttpsPageGoesOnlyToHttpsAddresses) {
   HMODULE wininet = ::LoadLibraryW(L"wininet.dll");
   ASSERT_NE(wininet, nullptr);
-  auto set = reinterpret_cast<SetCookie>(::GetProcAddress(wininet, "InternetSetCookieExW"));
+  auto set = reinterpret_cast<SetCookie>(reinterpret_cast<void*>(::GetProcAddress(wininet, "InternetSetCookieExW")));
   ASSERT_NE(set, nullptr);
   const wchar_t* page = L"https://cookies.orvex.test/login";
   ASSERT_NE(set(page, L"session", L"secret; secure", 0, 0), 0u);
@@ -32,7 +32,9 @@ TEST(PageCookiesTest, SecureCookieOfAnHttpsPageGoesOnlyToHttpsAddresses) {
 
   const String plain = PageCookies(u"http://cookies.orvex.test/serverinfo?sid=1");
   EXPECT_TRUE(Has(plain, u"lang=zh"));
-  if (!UnderWine()) EXPECT_FALSE(Has(plain, u"session=")) << "the Secure cookie went to an http address";
+  if (!UnderWine()) {
+    EXPECT_FALSE(Has(plain, u"session=")) << "the Secure cookie went to an http address";
+  }
   for (const char16_t* url : {u"https://cookies.orvex.test/serverinfo?sid=1", u"HTTPS://cookies.orvex.test/x"}) {
     const String secure = PageCookies(url);
     EXPECT_TRUE(Has(secure, u"session=secret"));

@@ -162,7 +162,8 @@ TEST_F(BrowserSiteTest, TheHostAnswersTheBrowserBySwitch) {
     EXPECT_EQ(host->TranslateAccelerator(&key, nullptr, 0), S_FALSE) << code;
   }
 
-  DOCHOSTUIINFO info = {sizeof(info)};
+  DOCHOSTUIINFO info = {};
+  info.cbSize = sizeof(info);
   EXPECT_EQ(host->GetHostInfo(&info), S_OK);
   EXPECT_EQ(info.dwFlags, DWORD(DOCHOSTUIFLAG_NO3DBORDER));
   EXPECT_EQ(host->ShowContextMenu(0, nullptr, nullptr, nullptr), S_FALSE);
