@@ -134,7 +134,12 @@ orvex_trust_test_ca() {
     return 0
   fi
   local ca=${ORVEX_TEST_CA//\//\\}
-  if timeout 60 "${ORVEX_WINE[@]:-wine}" "$helper" "Z:$ca"; then
+  # Only a root the system's chain engine then trusts counts (a second
+  # process asks).
+  if timeout 60 "${ORVEX_WINE[@]:-wine}" "$helper" "Z:$ca" &&
+     timeout 60 "${ORVEX_WINE[@]:-wine}" "$helper" --check "Z:$ca"; then
     export ORVEX_TEST_CA_IN_ROOT=1
+  else
+    echo "http-server: the test CA is not trusted as a system root here; the tests of that trust skip" >&2
   fi
 }
