@@ -33,7 +33,16 @@ _bool IsManifestText(StringPtr name) {
 
 }  // namespace
 
-_bool IsManifestName(StringPtr name) { return IsManifestText(name) && IsContainedName(name); }
+// A first segment "." is what the text form's "." folder line stands for,
+// no folder at all: a name that starts with one would not read back as
+// itself.
+_bool IsManifestName(StringPtr name) {
+  if (name[0] == u'.' && (name[1] == u'\\' || name[1] == u'/')) {
+    PrintTraceAndError(u"[RM] Refused manifest name : %ls", name.Str());
+    return _false;
+  }
+  return IsManifestText(name) && IsContainedName(name);
+}
 
 _bool IsManifestPackage(StringPtr package) { return IsManifestText(package); }
 

@@ -206,7 +206,8 @@ TEST(ResourceManifest, OverlongNamesFailTheLoad) {
 // Names that leave the archive's directory, or that the text form cannot
 // hold, fail either form's load with a line.
 TEST(ResourceManifest, RefusedNames) {
-  const std::u16string refused[] = {u"..\\up.bin", u"c:\\x.bin", u"\\root.bin", u"a|b.bin", u"dir\\*"};
+  const std::u16string refused[] = {u"..\\up.bin", u"c:\\x.bin", u"\\root.bin", u"a|b.bin", u"dir\\*",
+                                    u".\\here.bin"};
   for (const auto& name : refused) {
     ResourceManifest manifest;
     Testing::LogCapture log;
@@ -217,7 +218,7 @@ TEST(ResourceManifest, RefusedNames) {
   const std::u16string lines[] = {u"..|[]\r\nx|" + kMd5Text + u"|1\r\n", u"up/../../x|" + kMd5Text + u"|1\r\n",
                                   u"x|" + kMd5Text + u"|1|pack*\r\n", u"broken line\r\n",
                                   u"x|" + kMd5Text + u"\r\n", u"|" + kMd5Text + u"|1\r\n",
-                                  u"dir/*|" + kMd5Text + u"|1\r\n"};
+                                  u"dir/*|" + kMd5Text + u"|1\r\n", u"./n|" + kMd5Text + u"|12\r\n"};
   for (const std::u16string& line : lines) {
     ResourceManifest manifest;
     Testing::LogCapture log;
