@@ -30,9 +30,14 @@ _bool RangeIsValid(StringPtr url, _long begin, _long end) {
   return _false;
 }
 
-WorkerThread* Start(WebRequest* request) {
+WorkerThread* Start(WebRequest* request, WebAnswer* answer) {
   if (request->mTimeout != kWebAsynchronous) {
     PerformRequest(request);
+    if (answer != _null) {
+      answer->mStatus = request->mStatus;
+      answer->mUnsatisfiedSize = request->mUnsatisfiedSize;
+      answer->mRangeIgnored = request->mRangeIgnored;
+    }
     delete request;
     return _null;
   }
@@ -64,7 +69,8 @@ WebRequest* NewRequest(StringPtr url, _dword timeout, _long rangeBegin, _long ra
 
 WorkerThread* DownloadToBuffer(StringPtr url, NamedByteBuffer* target, _dword timeout,
                                _long rangeBegin, _long rangeEnd, WebConnection connection,
-                               StringPtr cookie, ProgressCell* progress, _dword maxBytes) {
+                               StringPtr cookie, ProgressCell* progress, _dword maxBytes,
+                               WebAnswer* answer) {
   WebRequest* request = NewRequest(url, timeout, rangeBegin, rangeEnd, connection, cookie, progress);
   if (request == _null) return _null;
   request->mTarget = target;
@@ -75,18 +81,19 @@ WorkerThread* DownloadToBuffer(StringPtr url, NamedByteBuffer* target, _dword ti
     void* storage = target->Detach(&capacity);
     request->mPending.Recycle(storage, capacity);
   }
-  return Start(request);
+  return Start(request, answer);
 }
 
 WorkerThread* DownloadToCallback(StringPtr url, WebDataCallback callback, void* user1, void* user2,
                                  _dword timeout, ProgressCell* progress, _long rangeBegin,
-                                 _long rangeEnd, WebConnection connection, StringPtr cookie) {
+                                 _long rangeEnd, WebConnection connection, StringPtr cookie,
+                                 WebAnswer* answer) {
   WebRequest* request = NewRequest(url, timeout, rangeBegin, rangeEnd, connection, cookie, progress);
   if (request == _null) return _null;
   request->mCallback = callback;
   request->mUser1 = user1;
   request->mUser2 = user2;
-  return Start(request);
+  return Start(request, answer);
 }
 
 }  // namespace Orvex

@@ -279,6 +279,9 @@ _bool FinishAttempt(WebRequest& request, CURLcode result, long status, const Att
   _bool success = result == CURLE_OK && (IsSuccess(status) || complete) && !attempt.mRangeIgnored;
   // A finished download reads as a 2xx status, a complete resume as 206.
   request.mStatus = complete ? kPartialContent : static_cast<_long>(status);
+  request.mUnsatisfiedSize =
+      result == CURLE_OK && status == 416 ? static_cast<_long>(UnsatisfiedRangeSize(attempt.mHandle)) : -1;
+  request.mRangeIgnored = attempt.mRangeIgnored;
   if (attempt.mRangeIgnored) {
     PrintTraceAndError(u"[WS] Web download got the whole resource instead of a range : %ls",
                        request.mUrl.Str());
@@ -421,7 +424,7 @@ WebRequest::WebRequest()
     : mTarget(_null), mCallback(_null), mUser1(_null), mUser2(_null), mWorker(_null),
       mTimeout(kWebNoTimeout), mProgress(_null), mReceived(0), mDelivered(0), mRangeBegin(0),
       mRangeEnd(-1), mConnection(_null), mMaxBytes(0), mTooLarge(_false), mOwnsConnection(_false), mStatus(0),
-      mRefusal(WebRefusal::kNone) {}
+      mUnsatisfiedSize(-1), mRangeIgnored(_false), mRefusal(WebRefusal::kNone) {}
 
 WebRequest::~WebRequest() { FreeRequest(this); }
 

@@ -61,6 +61,10 @@ struct WebRequest {
   // The HTTP status of the last finished attempt (0: no answer); 206 for
   // a resume that the server answered 416 because every byte was here.
   _long mStatus;
+  // A 416 answer's "Content-Range: bytes */size" of the last attempt (-1:
+  // none), and whether the last attempt's answer ignored its range.
+  _long mUnsatisfiedSize;
+  _bool mRangeIgnored;
   // Why the last attempt was refused (a certificate, a step down to http):
   // such an attempt is never tried again. kNone otherwise.
   WebRefusal mRefusal;

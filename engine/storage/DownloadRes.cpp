@@ -79,6 +79,7 @@ DownloadRes::WriteResult DownloadRes::EndCheck(DownloadCheck::Outcome outcome) {
       return kGivenUp;
     }
     mFinished = 0;
+    mKeptWhole = 0;
     return kChecksumFailed;
   }
   if (outcome != DownloadCheck::kStored) {
@@ -92,6 +93,7 @@ DownloadRes::WriteResult DownloadRes::Reset() {
   KeptBlocks::Release(Blocks(), mBytes);
   mLost = _false;
   mFinished = 0;
+  mKeptWhole = 0;
   if (mLength == 0 && !mFailed) return Finish();
   return kCollecting;
 }
@@ -102,6 +104,7 @@ void DownloadRes::GiveUp(const char16_t* reason) {
   mFailure = reason;
   KeptBlocks::Release(Blocks(), mBytes);
   mFinished = 0;
+  mKeptWhole = 0;
   PrintTraceAndError(u"[DL] Resource failed : %ls (%ls)", mName.Str(), reason);
 }
 

@@ -93,6 +93,13 @@ class DownloadRes {
   _bool mRequested = _false;  // a whole-resource request is queued
   _dword mRetryAt = 0;        // after a failed whole request: not before this tick
   const _char* mProblem = _null;  // what went wrong with the last whole answer
+  // Bytes from 0 on kept from cut whole answers: the next one asks only
+  // for the rest (0: none kept).
+  _dword mKeptWhole = 0;
+  // No downloader can serve it: it waits for one since this tick, and is
+  // given up after a grace.
+  _bool mWaitsForSource = _false;
+  _dword mWaitSince = 0;
   _bool mFailed = _false;
   _bool mChecking = _false;
   String mFailure;  // why it was given up

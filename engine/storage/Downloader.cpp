@@ -38,12 +38,17 @@ void Downloader::RequestRange(DownloadRes* user, _long start, _long end) {
 }
 
 void Downloader::RequestResource(DownloadRes* res, StringPtr name, StringPtr text) {
+  RequestRest(res, name, text, 0);
+}
+
+void Downloader::RequestRest(DownloadRes* res, StringPtr name, StringPtr text, _dword resume) {
   if (mWorker.IsStopping()) return;
   DownloadRequest* request = new (std::nothrow) DownloadRequest();
   if (request == _null) return;
   request->mUser = res;
   request->mName = name.Str();
   request->mText = text.Str();
+  request->mResume = resume;
   Queue(request);
 }
 

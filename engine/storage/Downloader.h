@@ -36,6 +36,8 @@ class Downloader : public IDownloader {
   void SetDataCallback(DownloaderDataCallback callback) override { mDataCallback = callback; }
   void RequestRange(DownloadRes* user, _long start, _long end) override;
   void RequestResource(DownloadRes* res, StringPtr name, StringPtr text) override;
+  // The same, with `resume` bytes of it already kept (see DownloadRequest).
+  void RequestRest(DownloadRes* res, StringPtr name, StringPtr text, _dword resume);
   void OnData(DownloadRequest& request, const void* data, _dword length, _dword offset) override;
 
   void SetEndCallback(DownloaderEndCallback callback) { mEndCallback = callback; }
@@ -58,6 +60,12 @@ class Downloader : public IDownloader {
   virtual _bool ServesRanges() const = 0;
   // How many package chunks one range request may cover.
   virtual _dword ChunksPerRequest() const { return 1; }
+  // True for a name source that can send the rest of a cut resource.
+  virtual _bool ResumesResources() const { return _false; }
+  // The package bytes a range source holds, once it said (-1: unknown).
+  // Under the owner's lock.
+  _long GetSourceSize() const { return mSourceSize; }
+  void SetSourceSize(_long size) { mSourceSize = size; }
   _dword QueuedRequests() const;
 
  protected:
@@ -75,6 +83,7 @@ class Downloader : public IDownloader {
   _dword mId;
   std::atomic<bool> mPaused{false};
   _bool mShutDown = _false;
+  _long mSourceSize = -1;
   void* mOwner = _null;
   DownloaderIdleCallback mIdleCallback = _null;
   DownloaderDataCallback mDataCallback = _null;

@@ -19,6 +19,13 @@ struct DownloadRequest {
   _long mStart = -1;
   _long mEnd = -1;
   _dword mReceived = 0;
+  // Whole resources: the bytes already kept from a cut answer; a source
+  // that serves ranges sends only the rest.
+  _dword mResume = 0;
+  // Whole resources: the answer was cut (its bytes are a part, from
+  // mResume on); ranges: the source named its size in a 416 answer.
+  _bool mCut = _false;
+  _long mSourceSize = -1;
 
   _bool IsRange() const { return mStart != -1; }
 };

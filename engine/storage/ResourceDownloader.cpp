@@ -5,6 +5,7 @@
 #include "engine/common/Kernel.h"
 #include "engine/common/Path.h"
 #include "engine/common/Print.h"
+#include "engine/platform/Clock.h"
 #include "engine/storage/CopyDownloader.h"
 #include "engine/storage/IResourceManager.h"
 #include "engine/storage/ResourceManifest.h"
@@ -77,6 +78,7 @@ IDownloader* ResourceDownloader::AddDownloader(Downloader* downloader) {
   {
     LockScope hold(&mLock);
     mDownloaders.Add(downloader);
+    mSourceAddedAt = Clock::Tick();
   }
   if (!downloader->Start()) {
     PrintTraceAndError(u"[DL] Downloader has no thread : %ls", downloader->GetName().Str());

@@ -28,8 +28,12 @@ class ResourceManifest;
 // whose request failed waits RetryPause before the next. A chunk whose
 // requests failed kMaxChunkFailures times gives its resources up, as does a
 // whole resource fetched kMaxWholeRequests times without arriving. A
-// package resource no source can serve (no span in the package, and no
-// source that fetches by name) is given up at once.
+// resource no downloader can serve (a url with no downloader without a
+// base; a package resource with no span and no source that fetches by
+// name) waits kSourceGraceMs for one to be added, counted again from each
+// downloader added, then is given up. Once every range source said (in a
+// 416 answer) that its package is shorter than the manifest's, the
+// resources beyond its end are given up at once.
 class ResourceDownloader : public IResourceDownloader {
  public:
   static constexpr _dword kMaxChunkFailures = 5;
@@ -39,6 +43,7 @@ class ResourceDownloader : public IResourceDownloader {
   static constexpr _dword kKeptBlocks = 96;
   static constexpr _dword kKeptBytes = 24u << 20;
   static constexpr _dword kCompletionWalkMs = 30;
+  static constexpr _dword kSourceGraceMs = 2000;
 
   // The manager and manifest default to the kernel's.
   explicit ResourceDownloader(IResourceManager* manager = _null, const ResourceManifest* manifest = _null);
@@ -127,15 +132,22 @@ class ResourceDownloader : public IResourceDownloader {
   void RequestChunk(Downloader* downloader, _dword k);
   // Whether a chunk may be asked for now.
   _bool IsChunkDue(const ChunkRecord* chunk, _dword now) const;
-  // A package resource with no span: fetched whole by a source that serves
-  // names, else given up (true).
-  _bool GiveUpUnreachable(DownloadRes* res);
-  _bool HasNameSource() const;
+  static constexpr _qword kUnknownEnd = ~_qword(0);
+  void FindSources(Choice& choice) const;
+  // True while the resource may still wait for a downloader that serves it.
+  _bool WaitForSource(DownloadRes* res, _dword now);
+  void GiveUpUnservable(DownloadRes* res, const Choice& choice);
+  void GiveUpBeyond(DownloadRes* res, _qword served);
+  // A range source named its size: what no range source holds fails.
+  void SourceSizeKnown(Downloader* downloader, _long size);
   void CompleteWaitingTasks();
 
   // Receiving (ResourceDownloaderData.cpp).
   void CountBytes(_dword length);
-  void ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length, Array<DownloadCheck*>& checks);
+  // A whole answer, or the bytes of a cut one (from `offset` on: the rest
+  // of what was kept).
+  void ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length, _dword offset,
+                    Array<DownloadCheck*>& checks);
   void ReceiveRange(const _byte* bytes, _dword length, _dword offset, Array<DownloadCheck*>& checks);
   void ReceivePiece(_dword k, _dword start, _dword end, const _byte* data, Array<DownloadCheck*>& checks);
   // With a chunk list: the piece joins the chunk's held bytes; false while
@@ -161,8 +173,8 @@ class ResourceDownloader : public IResourceDownloader {
   void Finished(DownloadRes* res);
   // A request left its downloader; `stopping`: the downloader is going,
   // which is no failure of the source.
-  void RequestEnded(const DownloadRequest& request, _bool complete, _bool stopping);
-  void RangeEnded(const DownloadRequest& request, _bool complete, _bool stopping);
+  void RequestEnded(Downloader* downloader, const DownloadRequest& request, _bool complete);
+  void RangeEnded(Downloader* downloader, const DownloadRequest& request, _bool complete, _bool stopping);
 
   mutable ResourceLock mLock;
   DownloadStore mStore;
@@ -175,6 +187,8 @@ class ResourceDownloader : public IResourceDownloader {
   ResourceCallback mResourceCallback = _null;
   Array<Downloader*> mDownloaders;
   _dword mNextId = 0;
+  // The tick the last downloader was added.
+  _dword mSourceAddedAt = 0;
   Array<DownloadTask*> mTasks[4];
   Array<DownloadTask*> mWaiting;
   DownloadTask* mFullTask = _null;

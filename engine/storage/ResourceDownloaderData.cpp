@@ -34,7 +34,7 @@ void ResourceDownloader::Receive(const DownloadRequest& request, const void* dat
     if (request.IsRange()) {
       ReceiveRange(static_cast<const _byte*>(data), length, offset, checks);
     } else {
-      ReceiveWhole(request, static_cast<const _byte*>(data), length, checks);
+      ReceiveWhole(request, static_cast<const _byte*>(data), length, offset, checks);
     }
   }
   // MD5, decompression and the write go without the lock, on the check
@@ -51,25 +51,46 @@ void ResourceDownloader::Receive(const DownloadRequest& request, const void* dat
 }
 
 void ResourceDownloader::ReceiveWhole(const DownloadRequest& request, const _byte* bytes, _dword length,
-                                      Array<DownloadCheck*>& checks) {
+                                      _dword offset, Array<DownloadCheck*>& checks) {
   auto* e = mResources.Find(LowerCanonicalPath(request.mName));
   if (e == _null) e = mResources.Find(request.mName);
   if (e == _null) return;
   DownloadRes* res = e->mValue;
   if (res->IsDone() || res->IsChecking()) return;
   if (res->mWeb) {
+    // Its length is known only from a whole answer: a cut one is dropped.
+    if (request.mCut || offset != 0) return;
     res->mLength = -1;
-  } else if (res->mLength >= 0 && _dword(res->mLength) != length) {
-    PrintTraceAndError(u"[DL] Resource size differs : %ls (%d, not %d)", res->mName.Str(), length, res->mLength);
-    res->mProblem = u"size differs";
+  } else {
+    // The rest of a cut answer joins what was kept, only when nothing
+    // else came meanwhile; else the kept bytes stay and these go.
+    if (offset != 0 && (offset != res->mKeptWhole || res->mFinished != res->mKeptWhole)) {
+      res->mProblem = u"resume lost";
+      return;
+    }
+    if (request.mCut && res->mLength < 0) return;
+    const _qword end = _qword(offset) + length;
+    if (request.mCut ? end >= _qword(res->mLength) : res->mLength >= 0 && end != _qword(res->mLength)) {
+      PrintTraceAndError(u"[DL] Resource size differs : %ls (%d, not %d)", res->mName.Str(), _dword(end),
+                         res->mLength);
+      res->mProblem = u"size differs";
+      return;
+    }
+  }
+  if (offset == 0) {
+    res->Reset();
+    if (res->IsDone()) {
+      Finished(res);
+      return;
+    }
+  }
+  const DownloadRes::WriteResult result = res->Collect(bytes, length, offset);
+  if (request.mCut) {
+    res->mKeptWhole = res->mLost ? 0 : _dword(offset + length);
+    if (res->mLost) res->Reset();
+    res->mProblem = u"answer cut";
     return;
   }
-  res->Reset();
-  if (res->IsDone()) {
-    Finished(res);
-    return;
-  }
-  const DownloadRes::WriteResult result = res->Collect(bytes, length, 0);
   if (result == DownloadRes::kArrived) {
     Arrived(res, checks);
   } else if (result == DownloadRes::kGivenUp) {
@@ -223,10 +244,11 @@ void ResourceDownloader::ChecksumFailed(DownloadRes* res) {
   AddToChunks(res);
 }
 
-void ResourceDownloader::RequestEnded(const DownloadRequest& request, _bool complete, _bool stopping) {
+void ResourceDownloader::RequestEnded(Downloader* downloader, const DownloadRequest& request, _bool complete) {
   LockScope hold(&mLock);
+  const _bool stopping = downloader->IsStopping();
   if (request.IsRange()) {
-    RangeEnded(request, complete, stopping);
+    RangeEnded(downloader, request, complete, stopping);
     return;
   }
   auto* e = mResources.Find(LowerCanonicalPath(request.mName));

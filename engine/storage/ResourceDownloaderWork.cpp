@@ -8,6 +8,13 @@ namespace Orvex {
 struct ResourceDownloader::Choice {
   _long mSecond = -1;
   _long mThird = -1;
+  // The downloaders there are: some fetch urls (no base), some names, some
+  // ranges of the package; the package bytes the range sources hold
+  // (kUnknownEnd while one of them has not said).
+  _bool mUrlSource = _false;
+  _bool mNameSource = _false;
+  _bool mRangeSource = _false;
+  _qword mServedEnd = kUnknownEnd;
 };
 
 void ResourceDownloader::OnIdle(IDownloader* downloader, void* owner) {
@@ -21,8 +28,24 @@ void ResourceDownloader::OnData(IDownloader*, const DownloadRequest& request, co
 
 void ResourceDownloader::OnEnd(IDownloader* downloader, const DownloadRequest& request, _bool complete,
                                void* owner) {
-  static_cast<ResourceDownloader*>(owner)->RequestEnded(request, complete,
-                                                        static_cast<Downloader*>(downloader)->IsStopping());
+  static_cast<ResourceDownloader*>(owner)->RequestEnded(static_cast<Downloader*>(downloader), request, complete);
+}
+
+void ResourceDownloader::FindSources(Choice& choice) const {
+  _qword served = 0;
+  for (_dword i = 0; i < mDownloaders.Count(); ++i) {
+    const Downloader* d = mDownloaders[i];
+    if (d->GetName().IsEmpty()) {
+      choice.mUrlSource = _true;
+    } else if (!d->ServesRanges()) {
+      choice.mNameSource = _true;
+    } else {
+      choice.mRangeSource = _true;
+      const _qword size = d->GetSourceSize() < 0 ? kUnknownEnd : _qword(d->GetSourceSize());
+      if (size > served) served = size;
+    }
+  }
+  choice.mServedEnd = choice.mRangeSource ? served : kUnknownEnd;
 }
 
 void ResourceDownloader::ChooseWork(Downloader* downloader) {
@@ -31,6 +54,7 @@ void ResourceDownloader::ChooseWork(Downloader* downloader) {
   // as in flight for good.
   if (downloader->IsStopping()) return;
   Choice choice;
+  FindSources(choice);
   _bool done = _false;
   for (_long p = 3; p >= 0 && !done; --p) {
     for (_dword i = 0; i < mTasks[p].Count() && !done; ++i) {
@@ -52,19 +76,37 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
   const Array<DownloadRes*>& resources = task->Resources();
   for (_dword r = 0; r < resources.Count(); ++r) {
     DownloadRes* res = resources[r];
-    if (res->IsDone() || res->IsChecking() || res->mWeb == hasBase) continue;
+    if (res->IsDone() || res->IsChecking()) continue;
     _dword first = 0, last = 0;
-    const _bool ranged = downloader->ServesRanges() && mResChunks != _null && Span(res, first, last);
+    const _bool spanned = !res->mWeb && mResChunks != _null && Span(res, first, last);
+    if (spanned && !choice.mNameSource && _qword(res->mOffset) + _qword(res->mLength) > choice.mServedEnd) {
+      GiveUpBeyond(res, choice.mServedEnd);
+      continue;
+    }
+    // Which source could serve it: none waits a grace for one to be added.
+    const _bool servable = res->mWeb ? choice.mUrlSource
+                                     : choice.mNameSource || (spanned && choice.mRangeSource);
+    if (!servable) {
+      if (WaitForSource(res, now)) continue;
+      GiveUpUnservable(res, choice);
+      continue;
+    }
+    res->mWaitsForSource = _false;
+    if (res->mWeb == hasBase) continue;
+    const _bool ranged = downloader->ServesRanges() && spanned;
     if (!ranged) {
       // Ranges need a package offset; a source that serves none is asked
       // for the resource whole.
-      if (!res->mWeb && downloader->ServesRanges() && !Span(res, first, last) && GiveUpUnreachable(res)) continue;
       if (res->mRequested || (!res->mWeb && downloader->ServesRanges())) continue;
       if (res->mWholeRequests != 0 && !IsDue(res->mRetryAt, now)) continue;
       res->mRequested = _true;
       res->mProblem = _null;
       ++res->mWholeRequests;
-      downloader->RequestResource(res, res->mWeb ? res->mUrl : res->mName, task->GetName());
+      // Bytes kept from a cut answer: only the rest, from a source that
+      // can send it.
+      const _dword resume =
+          downloader->ResumesResources() && res->mKeptWhole == res->mFinished ? res->mKeptWhole : 0;
+      downloader->RequestRest(res, res->mWeb ? res->mUrl : res->mName, task->GetName(), resume);
       return _true;
     }
     for (_dword k = first; k <= last; ++k) {
@@ -91,21 +133,53 @@ _bool ResourceDownloader::IsChunkDue(const ChunkRecord* chunk, _dword now) const
   return chunk->mInFlight == 0 && (chunk->mFailures == 0 || IsDue(chunk->mRetryAt, now));
 }
 
-_bool ResourceDownloader::HasNameSource() const {
-  for (_dword i = 0; i < mDownloaders.Count(); ++i) {
-    if (!mDownloaders[i]->GetName().IsEmpty() && !mDownloaders[i]->ServesRanges()) return _true;
+_bool ResourceDownloader::WaitForSource(DownloadRes* res, _dword now) {
+  if (!res->mWaitsForSource) {
+    res->mWaitsForSource = _true;
+    res->mWaitSince = now;
   }
-  return _false;
+  // A downloader added meanwhile starts the grace again: the sources are
+  // still being set up.
+  const _dword since = _long(mSourceAddedAt - res->mWaitSince) > 0 ? mSourceAddedAt : res->mWaitSince;
+  return !IsDue(since + kSourceGraceMs, now);
 }
 
-_bool ResourceDownloader::GiveUpUnreachable(DownloadRes* res) {
-  if (HasNameSource()) return _false;
-  const ManifestEntry* entry = Manifest() != _null ? Manifest()->Find(res->mName) : _null;
-  res->GiveUp(entry == _null          ? u"not in the manifest"
-              : entry->mOffset < 0    ? u"not inside the package"
-                                      : u"beyond the package's end");
+void ResourceDownloader::GiveUpUnservable(DownloadRes* res, const Choice& choice) {
+  if (res->mWeb) {
+    res->GiveUp(u"no downloader fetches urls");
+  } else if (choice.mRangeSource) {
+    const ManifestEntry* entry = Manifest() != _null ? Manifest()->Find(res->mName) : _null;
+    res->GiveUp(entry == _null          ? u"not in the manifest"
+                : entry->mOffset < 0    ? u"not inside the package"
+                                        : u"beyond the package's end");
+  } else {
+    res->GiveUp(u"no source of the package");
+  }
   Finished(res);
-  return _true;
+}
+
+void ResourceDownloader::GiveUpBeyond(DownloadRes* res, _qword served) {
+  res->GiveUp(StringFormatter::Format(u"the source's package ends at byte %u", _dword(served)).Str());
+  Finished(res);
+}
+
+void ResourceDownloader::SourceSizeKnown(Downloader* downloader, _long size) {
+  if (downloader->GetSourceSize() == size) return;
+  downloader->SetSourceSize(size);
+  Choice choice;
+  FindSources(choice);
+  if (choice.mNameSource || choice.mServedEnd >= mTotalSize || mResChunks == _null) return;
+  // Every range source is shorter than the manifest's package: what lies
+  // beyond fails now rather than after its tries.
+  Array<DownloadRes*> beyond;
+  for (_dword k = _dword(choice.mServedEnd / _CHUNK_SIZE); k < mResChunkCount; ++k) {
+    const ChunkRecord* chunk = mResChunks[k];
+    for (_dword i = 0; chunk != _null && i < chunk->mReses.Count(); ++i) {
+      DownloadRes* res = chunk->mReses[i].mRes;
+      if (_qword(res->mOffset) + _qword(res->mLength) > choice.mServedEnd && beyond.IndexOf(res) < 0) beyond.Add(res);
+    }
+  }
+  for (_dword i = 0; i < beyond.Count(); ++i) GiveUpBeyond(beyond[i], choice.mServedEnd);
 }
 
 void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
@@ -122,7 +196,8 @@ void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {
   // A source that reads larger spans cheaply takes the never-asked chunks
   // that follow a never-asked one in the same request.
   const _dword limit = downloader->ChunksPerRequest();
-  for (_dword next = k + 1; fresh && end == bounds.mEnd && next < mResChunkCount && next - k < limit; ++next) {
+  const _bool extends = fresh && end == bounds.mEnd;
+  for (_dword next = k + 1; extends && next < mResChunkCount && next - k < limit; ++next) {
     ChunkRecord* following = mResChunks[next];
     const ChunkSpan span = ChunkBounds(next);
     if (following == _null || following->mFlag != 0 || following->mInFlight != 0 || span.mEnd <= span.mStart) break;
@@ -142,8 +217,10 @@ void ResourceDownloader::GiveUpChunk(_dword k, StringPtr reason) {
   }
 }
 
-void ResourceDownloader::RangeEnded(const DownloadRequest& request, _bool complete, _bool stopping) {
+void ResourceDownloader::RangeEnded(Downloader* downloader, const DownloadRequest& request, _bool complete,
+                                    _bool stopping) {
   if (mResChunks == _null || request.mEnd <= request.mStart) return;
+  if (request.mSourceSize >= 0) SourceSizeKnown(downloader, request.mSourceSize);
   const _dword first = _dword(request.mStart) / _CHUNK_SIZE;
   const _dword last = _dword(request.mEnd - 1) / _CHUNK_SIZE;
   const _dword now = Clock::Tick();

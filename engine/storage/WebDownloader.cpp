@@ -19,6 +19,8 @@ void DeliverBlock(const void* data, _dword bytes, _dword delivered, void* user1,
   delivery.mDownloader->OnData(*delivery.mRequest, data, bytes, delivered);
 }
 
+_bool IsGoodStatus(_long status) { return status >= 200 && status <= 299; }
+
 }  // namespace
 
 void WebDownloader::SplitBase(StringPtr url, String& base, _long& offset) {
@@ -60,11 +62,22 @@ _bool WebDownloader::Download(DownloadRequest& request) {
   ProgressCell progress;
   if (mBaseOffset < 0) {
     const String url = GetName().IsEmpty() ? request.mName : StringFormatter::Format(u"%ls/%ls", GetName().Str(), request.mName.Str());
+    // The rest of a cut resource, unless the server showed it sends no
+    // ranges: then it comes whole again.
+    const _dword resume = mRangesIgnored ? 0 : request.mResume;
+    request.mResume = resume;
     NamedByteBuffer body;
-    DownloadToBuffer(url, &body, kWholeTimeoutMs, 0, -1, mConnection, request.mText, &progress);
-    // A failed answer is never data: the resource waits for another try.
-    if (!progress.IsComplete()) return _false;
-    OnData(request, body.Data(), body.Size(), 0);
+    WebAnswer answer;
+    DownloadToBuffer(url, &body, kWholeTimeoutMs, resume, -1, mConnection, request.mText, &progress, 0, &answer);
+    if (answer.mRangeIgnored) mRangesIgnored = _true;
+    if (!progress.IsComplete()) {
+      // A failed answer is never data; the bytes of a cut one (a 2xx body
+      // that stopped) are, and stay with the resource.
+      request.mCut = _true;
+      if (IsGoodStatus(answer.mStatus) && body.Size() != 0) OnData(request, body.Data(), body.Size(), resume);
+      return _false;
+    }
+    OnData(request, body.Data(), body.Size(), resume);
     return _true;
   }
   if (!request.IsRange()) {
@@ -75,8 +88,13 @@ _bool WebDownloader::Download(DownloadRequest& request) {
   RangeDelivery delivery{this, &request};
   // The bytes of a cut answer are delivered as they come: they stay, and
   // only the rest is asked for again.
+  WebAnswer answer;
   DownloadToCallback(GetName(), DeliverBlock, &delivery, _null, kRangeTimeoutMs, &progress,
-                     request.mStart + mBaseOffset, request.mEnd + mBaseOffset, mConnection, request.mText);
+                     request.mStart + mBaseOffset, request.mEnd + mBaseOffset, mConnection, request.mText, &answer);
+  // A 416 that names the file's size: the package ends there here.
+  if (answer.mUnsatisfiedSize >= 0) {
+    request.mSourceSize = answer.mUnsatisfiedSize > mBaseOffset ? answer.mUnsatisfiedSize - mBaseOffset : 0;
+  }
   return progress.IsComplete();
 }
 

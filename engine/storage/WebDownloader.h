@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "engine/platform/WebConnection.h"
 #include "engine/storage/Downloader.h"
 
@@ -16,6 +18,9 @@ class WebDownloader : public Downloader {
   // whole resource. A stalled answer ends sooner, after 10 s without bytes.
   static constexpr _dword kRangeTimeoutMs = 60000;
   static constexpr _dword kWholeTimeoutMs = 1800000;
+  // Never-asked chunks that follow each other go out as one range of up to
+  // 1 MiB: each request costs the server a round trip and a seek.
+  static constexpr _dword kChunksPerRange = 16;
 
   // A null connection: the downloader makes (and later releases) its own;
   // a given connection stays the caller's.
@@ -24,6 +29,8 @@ class WebDownloader : public Downloader {
 
   _bool Download(DownloadRequest& request) override;
   _bool ServesRanges() const override { return mBaseOffset >= 0; }
+  _dword ChunksPerRequest() const override { return ServesRanges() ? kChunksPerRange : 1; }
+  _bool ResumesResources() const override { return !ServesRanges() && !mRangesIgnored; }
   _long GetBaseOffset() const { return mBaseOffset; }
 
   // "base?offset" into the base (trailing "\\", "/" and "?" cut) and the
@@ -34,6 +41,8 @@ class WebDownloader : public Downloader {
   _long mBaseOffset = -1;
   WebConnection mConnection = _null;
   _bool mOwnsConnection = _false;
+  // The server answered a resume with the whole resource: it gets none.
+  std::atomic<bool> mRangesIgnored{false};
 };
 
 }  // namespace Orvex

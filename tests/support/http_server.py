@@ -9,6 +9,8 @@ disturb each other. Standard library only.
     GET /gen/<size>/<seed>/<options>   the same, the options as a path segment
                                        (for clients that keep no query); the
                                        query wins where both name an option
+    GET /gen/<size>/<seed>/<options>/<name>   the same under any name (for
+                                       a web base that fetches by name)
     GET /_stats?id=<id>                what was sent for <id>, as JSON, or with
                                        format=lines as tab-separated lines:
                                        "bytes\t<n>", "active\t<n>" (requests
@@ -299,6 +301,9 @@ class Handler(BaseHTTPRequestHandler):
         parts = url.path.split("/")
         if (len(parts) == 5 and parts[1] == "gen") or (len(parts) == 4 and parts[1] == "blob"):
             query.update({k: v[-1] for k, v in parse_qs(parts[-1], keep_blank_values=True).items()})
+        elif len(parts) == 6 and parts[1] == "gen":
+            # /gen/<size>/<seed>/<options>/<name>: any name is the same file
+            query.update({k: v[-1] for k, v in parse_qs(parts[4], keep_blank_values=True).items()})
         query.update({k: v[-1] for k, v in parse_qs(url.query, keep_blank_values=True).items()})
         self.key = query.get("id", "")
         self.status = 0

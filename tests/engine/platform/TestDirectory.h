@@ -1,7 +1,8 @@
 #pragma once
 
 // Test helper: a fresh directory under the system's temporary directory,
-// named after the running test and removed afterwards, with paths in the
+// named after the running test and the process (two checkouts may test at
+// once) and removed afterwards, with paths in the
 // engine's form (UTF-16, '\\' separators) and small file helpers.
 
 #include <gtest/gtest.h>
@@ -13,17 +14,32 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace Orvex::Testing {
 
 // A path of a test as the engine's text argument.
 inline const char16_t* P(const std::u16string& path) { return path.c_str(); }
+
+// This process's id, which keeps test folders of parallel runs apart.
+inline std::string ProcessTag() {
+#ifdef _WIN32
+  return std::to_string(_getpid());
+#else
+  return std::to_string(getpid());
+#endif
+}
 
 class TestDirectory {
  public:
   TestDirectory() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     mRoot = std::filesystem::temp_directory_path() /
-            (std::string("orvex-") + test->test_suite_name() + "-" + test->name());
+            (std::string("orvex-") + test->test_suite_name() + "-" + test->name() + "-" + ProcessTag());
     Clear();
     std::filesystem::create_directories(mRoot);
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "engine/common/Kernel.h"
@@ -295,7 +296,10 @@ TEST(ResourceDownloaderTest, TruncatedPackageEndsWithTheUnservedResourcesFailed)
     SCOPED_TRACE(item.mName);
     if (item.mOffset + item.mLength > held) {
       ++lost;
-      EXPECT_EQ(log.error.Count(u"[DL] Resource failed : " + Testing::AsciiWide(item.mName) + u" (bytes "), 1u);
+      // Past its end the server answers 416 with its size: no tries.
+      EXPECT_EQ(log.error.Count(u"[DL] Resource failed : " + Testing::AsciiWide(item.mName) +
+                                u" (the source's package ends at byte 2000000)"),
+                1u);
       EXPECT_FALSE(folder.IsFile(item.mName));
     } else {
       EXPECT_EQ(Testing::ReadFileBytes(folder.Root() / item.mName), package.Slice(item));
@@ -365,9 +369,13 @@ TEST(ResourceDownloaderTest, SixteenDownloadersWaitForOneSlowChunk) {
   EXPECT_EQ(full->GetFailedCount(), 0u);
   EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
   world.DestroyDownloader();
+  // The ranges asked that hold the slow byte: one.
   int asked = 0;
   for (const auto& request : Testing::ReadServerLog(id).requests) {
-    asked += request.range.rfind("bytes=" + std::to_string(7 * _CHUNK_SIZE) + "-", 0) == 0 ? 1 : 0;
+    unsigned long first = 0, last = 0;
+    if (std::sscanf(request.range.c_str(), "bytes=%lu-%lu", &first, &last) == 2) {
+      asked += first <= slow && slow <= last ? 1 : 0;
+    }
   }
   EXPECT_EQ(asked, 1);
 }

@@ -74,7 +74,8 @@ TEST(WebDownloaderTest, RangeOfChunkZeroIsAskedAtTheBaseOffset) {
 TEST(WebDownloaderTest, FailedAnswersAreNeverDelivered) {
   ORVEX_REQUIRE_HTTP_SERVER();
   // An error page, a refused redirect and a cut: no data of the first two,
-  // only true bytes of the cut one, and all three report failure.
+  // only true bytes of the cut one (a whole answer's marked as cut), and
+  // all three report failure.
   for (const char* fault : {"status=404", "redirect=302&to=ftp:%2F%2F127.0.0.1%2Fx", "cut=20000"}) {
     SCOPED_TRACE(fault);
     const std::string id = Testing::UniqueId("webfail");
@@ -95,9 +96,11 @@ TEST(WebDownloaderTest, FailedAnswersAreNeverDelivered) {
         request.mEnd = 50000;
       }
       EXPECT_FALSE(downloader.Download(request));
-      if (std::string(fault).rfind("cut", 0) == 0 && !whole) {
+      if (std::string(fault).rfind("cut", 0) == 0) {
         const auto expected = Testing::Expected(50000, 2202);
+        EXPECT_EQ(request.mCut, whole);
         EXPECT_GT(received.bytes.size(), 0u);
+        EXPECT_LT(received.bytes.size(), 50000u);
         EXPECT_EQ(received.bytes, std::string(reinterpret_cast<const char*>(expected.data()), received.bytes.size()));
       } else {
         EXPECT_EQ(received.calls, 0);

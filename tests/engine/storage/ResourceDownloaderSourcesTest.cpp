@@ -1,0 +1,144 @@
+// The resource downloader against sources that cannot serve everything:
+// resources no downloader serves, a package shorter than the manifest's,
+// whole answers that are cut.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/common/LogCapture.h"
+#include "engine/platform/TestDirectory.h"
+#include "engine/storage/DownloadTestSupport.h"
+#include "engine/storage/ResourceDownloader.h"
+#include "engine/storage/WebDownloader.h"
+
+namespace Orvex {
+namespace {
+
+using Testing::DownloadWorld;
+using Testing::MissingOrWrong;
+using Testing::TestDirectory;
+using Testing::TestPackage;
+
+std::u16string Failed(const std::string& name, const std::u16string& reason) {
+  return u"[DL] Resource failed : " + Testing::AsciiWide(name) + u" (" + reason + u")";
+}
+
+// A url no downloader fetches (none without a base) still ends its task,
+// named, once the grace for a source has passed; the package resources of
+// the same task arrive.
+TEST(ResourceDownloaderSourcesTest, UrlWithNoDownloaderForUrlsFailsAfterTheGrace) {
+  TestPackage package(300000, 1431, 3);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out"));
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  world.Downloader().Start();
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  task->AddResource(u"http://127.0.0.1:1/web.bin", u"web.bin");
+  task->AddResource(u"", u"res1001.bin");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs));
+  EXPECT_EQ(task->GetFailedCount(), 1u);
+  EXPECT_EQ(log.error.Count(Failed("web.bin", u"no downloader fetches urls")), 1u);
+  EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out/res1001.bin")), package.Slice(package.mItems[1]));
+  world.Downloader().ReleaseTask(task);
+}
+
+// Resources without a span wait for a source that fetches by name: one
+// added while they wait serves them.
+TEST(ResourceDownloaderSourcesTest, NameSourceAddedLaterServesResourcesWithoutASpan) {
+  TestPackage package(300000, 1432, 3);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  const std::string loose(100, 'L');
+  dir.Put("files/loose.bin", loose);
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out"));
+  world.mManifest->SetEntry(u"loose.bin", 100, -1, Md5Stream(loose.data(), 100), u"");
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  world.Downloader().Start();
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  task->AddResource(u"", u"loose.bin");
+  task->AddResource(u"", u"res1002.bin");
+  std::this_thread::sleep_for(std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs / 2));
+  world.Downloader().CreateCopyDownloader(dir.Path("files").c_str());
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+  EXPECT_EQ(task->GetFailedCount(), 0u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : "), 0u);
+  EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out/loose.bin")), loose);
+  world.Downloader().ReleaseTask(task);
+}
+
+// A 416 naming the package's size ends the resources beyond it at once,
+// without their tries; those before it arrive.
+TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesBeyondAtOnce) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(3u << 20, 1433, 30);
+  const std::size_t held = 1300000;
+  TestDirectory folder;
+  Testing::LogCapture log;
+  DownloadWorld world(package, folder.Path());
+  const std::string id = Testing::UniqueId("held");
+  const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" + std::to_string(held) +
+                          "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
+  world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
+  IDownloadTask* full = world.StartFull();
+  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+  std::size_t lost = 0;
+  for (const Testing::PackageItem& item : package.mItems) {
+    SCOPED_TRACE(item.mName);
+    if (item.mOffset + item.mLength > held) {
+      ++lost;
+      EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
+                                                       Testing::AsciiWide(std::to_string(held)))),
+                1u);
+    } else {
+      EXPECT_EQ(Testing::ReadFileBytes(folder.Root() / item.mName), package.Slice(item));
+    }
+  }
+  EXPECT_GT(lost, 0u);
+  EXPECT_EQ(full->GetFailedCount(), lost);
+  world.DestroyDownloader();
+  // Up to the end in 1 MiB ranges, one short answer, one 416: no tries.
+  const auto requests = Testing::ReadServerLog(id).requests;
+  int unsatisfied = 0;
+  for (const auto& request : requests) unsatisfied += request.status == 416 ? 1 : 0;
+  EXPECT_EQ(unsatisfied, 1);
+  EXPECT_LE(requests.size(), held / (WebDownloader::kChunksPerRange * _CHUNK_SIZE) + 3);
+}
+
+// A cut whole answer keeps its bytes: the next asks only for the rest, or,
+// from a server that sends no ranges, for the whole resource again.
+TEST(ResourceDownloaderSourcesTest, CutWholeAnswerKeepsItsBytes) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(300000, 1434, 1);
+  struct Case {
+    std::string faults;
+    std::size_t requests;
+    long long most;  // body bytes sent (a cut may send a few more)
+  };
+  for (const Case& c : {Case{"cut=100000,200000", 3, 300000}, Case{"norange=1&cut=150000&times=1", 3, 750000}}) {
+    SCOPED_TRACE(c.faults);
+    TestDirectory folder;
+    Testing::LogCapture log;
+    DownloadWorld world(package, folder.Path());
+    const std::string id = Testing::UniqueId("wholecut");
+    // A base without "?offset": resources are fetched whole, by name.
+    world.Downloader().CreateWebDownloader(Testing::AsciiWide(package.Url("id=" + id + "&" + c.faults)).c_str(),
+                                           _null);
+    IDownloadTask* full = world.StartFull();
+    ASSERT_TRUE(Testing::WaitForAllDone(full, 30));
+    EXPECT_EQ(full->GetFailedCount(), 0u);
+    EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
+    world.DestroyDownloader();
+    const Testing::ServerLog served = Testing::ReadServerLog(id);
+    EXPECT_EQ(served.requests.size(), c.requests);
+    EXPECT_LE(served.bytes, c.most + 4096);
+  }
+}
+
+}  // namespace
+}  // namespace Orvex
