@@ -72,7 +72,8 @@ Options (all optional):
     norange=1             ignore the Range header: always the whole file
     flip=<offset>         flip every bit of the byte at this file offset in
                           the first answer of this id whose body holds it
-                          (once per id, whatever `times` says)
+                          (once per id, whatever `times` says; a body cut
+                          before the byte does not hold it)
 
 The server listens on 127.0.0.1, 127.0.0.2 and 127.0.0.3 with the same
 port, so a test can redirect to a different host on loopback.
@@ -417,7 +418,9 @@ class Handler(BaseHTTPRequestHandler):
         if "cut_every" in query and span and count > 1 \
                 and self.server.ledger.count_ranged(self.key) % max(int(query["cut_every"]), 1) == 0:
             plan["cut"] = first + count // 2
+        # A body cut before the byte does not hold it.
         if "flip" in query and count > 0 and first <= int(query["flip"]) <= last \
+                and ("cut" not in plan or plan["cut"] > int(query["flip"])) \
                 and self.server.ledger.take_flip(self.key):
             plan["flip"] = int(query["flip"])
         chunked = faulty and query.get("chunked") == "1"
