@@ -78,14 +78,17 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
     DownloadRes* res = resources[r];
     if (res->IsDone() || res->IsChecking()) continue;
     _dword first = 0, last = 0;
-    const _bool spanned = !res->mWeb && mResChunks != _null && Span(res, first, last);
+    // A span is served by range sources once the chunk table exists (Start);
+    // before, a package offset waits for it.
+    const _bool inPackage = !res->mWeb && (mResChunks == _null ? res->mOffset >= 0 : Span(res, first, last));
+    const _bool spanned = inPackage && mResChunks != _null;
     if (spanned && !choice.mNameSource && _qword(res->mOffset) + _qword(res->mLength) > choice.mServedEnd) {
       GiveUpBeyond(res, choice.mServedEnd);
       continue;
     }
     // Which source could serve it: none waits a grace for one to be added.
     const _bool servable = res->mWeb ? choice.mUrlSource
-                                     : choice.mNameSource || (spanned && choice.mRangeSource);
+                                     : choice.mNameSource || (inPackage && choice.mRangeSource);
     if (!servable) {
       if (WaitForSource(res, now)) continue;
       GiveUpUnservable(res, choice);
