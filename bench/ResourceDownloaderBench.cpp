@@ -2,9 +2,10 @@
 // 256 KiB, in 64 KiB ranges, stored as files):
 // - from the loopback test server with 2 web downloaders, against one plain
 //   DownloadToBuffer of the same bytes (goal ratio >= 0.8), with the growth
-//   of resident memory during the download (goal < 64 MiB);
+//   of resident memory during the download (goal < 64 MiB); and the same
+//   stored in memory rather than as files;
 // - the same from nginx (a real web server, started here on loopback):
-//   the test server's cost per request weighs on the 4096 range requests,
+//   the test server's cost per request weighs on the range requests,
 //   nginx's hardly does; native only;
 // - from a local package file with 2 copy downloaders, against a plain
 //   copy of that file (goal ratio >= 0.8).
@@ -121,14 +122,16 @@ class ResidentWatch {
 };
 
 // Every resource of the package through the resource downloader into a
-// fresh folder; false when one did not arrive.
-bool FetchAll(const std::u16string& source, bool web) {
+// fresh folder (or, `toMemory`, a memory archive); false when one did not
+// arrive.
+bool FetchAll(const std::u16string& source, bool web, bool toMemory = false) {
   BenchPackage& package = Package();
   const fs::path folder = package.mRoot / "out";
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   ResourceManager* manager = new ResourceManager();
-  bool ok = manager->CreateDiskArchive(u"", EnginePath(folder).c_str()) != _null;
+  bool ok = (toMemory ? manager->CreateMemoryArchive(u"", u"")
+                      : manager->CreateDiskArchive(u"", EnginePath(folder).c_str())) != _null;
   ResourceDownloader* downloader = new ResourceDownloader(manager, &package.mManifest);
   for (int i = 0; i < 2; ++i) {
     if (web) {
@@ -154,7 +157,10 @@ bool FetchAll(const std::u16string& source, bool web) {
   return ok;
 }
 
-void BM_ResourceDownloaderWeb256MiB(benchmark::State& state) {
+// `toMemory`: the resources are stored in memory, which sets the web
+// path's cost apart from the files' (under Wine, each new file name costs a
+// read of the whole folder).
+void WebBench(benchmark::State& state, bool toMemory) {
   if (Port() == 0) {
     state.SkipWithError("ORVEX_TEST_HTTP_PORT is not set: run through make bench");
     return;
@@ -174,7 +180,7 @@ void BM_ResourceDownloaderWeb256MiB(benchmark::State& state) {
   reference();  // the server makes its file on the first request
   auto ours = [&] {
     ResidentWatch watch;
-    if (!FetchAll(Wide(url + "?0"), true)) failed = true;
+    if (!FetchAll(Wide(url + "?0"), true, toMemory)) failed = true;
     const double mib = watch.GrowthMiB();
     growth = mib > growth ? mib : growth;
   };
@@ -184,6 +190,9 @@ void BM_ResourceDownloaderWeb256MiB(benchmark::State& state) {
   if (failed) state.SkipWithError("a resource did not arrive");
   if (referenceFailed) state.SkipWithError("the plain download failed");
 }
+
+void BM_ResourceDownloaderWeb256MiB(benchmark::State& state) { WebBench(state, false); }
+void BM_ResourceDownloaderWebToMemory256MiB(benchmark::State& state) { WebBench(state, true); }
 
 #ifndef _WIN32
 void BM_ResourceDownloaderNginx256MiB(benchmark::State& state) {
@@ -242,6 +251,7 @@ void BM_ResourceDownloaderCopy256MiB(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ResourceDownloaderWeb256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ResourceDownloaderWebToMemory256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
 #ifndef _WIN32
 BENCHMARK(BM_ResourceDownloaderNginx256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
 #endif

@@ -72,6 +72,27 @@ TEST(ResourceDownloaderSourcesTest, NameSourceAddedLaterServesResourcesWithoutAS
   world.Downloader().ReleaseTask(task);
 }
 
+// Package resources of a task made before Start wait for the chunk table
+// however long, not for a source: a range source serves them then.
+TEST(ResourceDownloaderSourcesTest, PackageResourcesOfATaskMadeBeforeStartWaitForIt) {
+  TestPackage package(300000, 1435, 3);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out"));
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  task->AddResource(u"", u"res1001.bin");
+  std::this_thread::sleep_for(std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs + 500));
+  EXPECT_EQ(task->GetFailedCount(), 0u);
+  world.Downloader().Start();
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+  EXPECT_EQ(task->GetFailedCount(), 0u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : "), 0u);
+  EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out/res1001.bin")), package.Slice(package.mItems[1]));
+  world.Downloader().ReleaseTask(task);
+}
+
 // A 416 naming the package's size ends the resources beyond it at once,
 // without their tries; those before it arrive.
 TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesBeyondAtOnce) {
