@@ -10,12 +10,15 @@ namespace Orvex {
 // Fetches from a web server, on a connection of its own. Built from
 // "base?offset" (the package file's URL and where the package starts in
 // it) it serves byte ranges of the package; built from a plain base URL
-// (or none) it fetches whole resources, "base/name" or the url itself.
+// (or none) it fetches whole resources, "base/name" or the url itself;
+// the rest of a cut one by a range, unless the server showed that it
+// ignores ranges. A 416 answer's size tells the owner where the package
+// ends at this source.
 // Stopping the downloader aborts its running transfer.
 class WebDownloader : public Downloader {
  public:
-  // No request runs longer than this: a range (at most a few chunks) and a
-  // whole resource. A stalled answer ends sooner, after 10 s without bytes.
+  // No request runs longer than this: a range (at most kChunksPerRange
+  // chunks) and a whole resource. A stalled answer ends sooner, after 10 s without bytes.
   static constexpr _dword kRangeTimeoutMs = 60000;
   static constexpr _dword kWholeTimeoutMs = 1800000;
   // Never-asked chunks that follow each other go out as one range of up to
