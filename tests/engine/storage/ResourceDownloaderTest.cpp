@@ -12,6 +12,7 @@
 #include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
 #include "engine/storage/DownloadTestSupport.h"
+#include "engine/storage/WebDownloader.h"
 
 namespace Orvex {
 namespace {
@@ -115,7 +116,10 @@ TEST(ResourceDownloaderTest, RestartOnTheSameFolderFetchesLittleTwice) {
     EXPECT_EQ(full->GetFailedCount(), 0u);
   }
   EXPECT_EQ(MissingOrWrong(package, folder.Root()), std::vector<std::string>());
-  EXPECT_LE(Testing::ReadServerLog(id).bytes, (long long)package.mSize * 110 / 100);
+  // What was stored comes no second time; lost are only the resources
+  // under way when the first run stopped, at most its two ranges in flight.
+  const long long inFlight = 2LL * WebDownloader::kChunksPerRange * _CHUNK_SIZE;
+  EXPECT_LE(Testing::ReadServerLog(id).bytes, (long long)package.mSize * 110 / 100 + inFlight);
 }
 
 TEST(ResourceDownloaderTest, FlippedByteFailsTheChecksumAndIsFetchedAgain) {
