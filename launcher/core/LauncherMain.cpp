@@ -4,8 +4,8 @@
 #include "engine/common/Print.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
-#include "launcher/core/Startup.h"
-#include "launcher/core/Teardown.h"
+#include "launcher/core/win32/Startup.h"
+#include "launcher/core/win32/Teardown.h"
 #include "launcher/core/win32/DesktopShortcut.h"
 #include "launcher/core/win32/StageLoop.h"
 

@@ -3,6 +3,7 @@
 // switches.
 
 #include "engine/script/IScriptManager.h"
+#include "launcher/core/FrameIds.h"
 #include "launcher/core/LauncherState.h"
 #include "script/launcher/LauncherMethodTable.h"
 #include "script/launcher/ScriptArguments.h"
@@ -24,8 +25,8 @@ const _long kRestoreCommand = 1009;
 const _long kMinCommand = 1010;
 const _long kTrayCommand = 1011;
 const _long kIMCommand = 1012;
-const _long kDropDownCommand = 1014;
-const _long kUserCommand = 1015;
+const _long kDropDownCommand = kDropDownItem;
+const _long kUserCommand = kUserItem;
 const _long kBossCommand = 1017;
 // URL menu items take page ids up to the game command's.
 const _dword kLastUrlMenuId = 1000;

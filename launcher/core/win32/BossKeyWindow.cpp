@@ -1,4 +1,4 @@
-#include "launcher/core/BossKeyWindow.h"
+#include "launcher/core/win32/BossKeyWindow.h"
 
 #include "launcher/core/BossKeySettings.h"
 #include "launcher/core/LauncherState.h"

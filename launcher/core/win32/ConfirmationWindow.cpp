@@ -2,7 +2,7 @@
 
 #include "engine/common/Print.h"
 #include "engine/platform/win32/WideText.h"
-#include "launcher/core/BossKeyWindow.h"
+#include "launcher/core/win32/BossKeyWindow.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LocationSwitch.h"
 #include "launcher/core/LoopState.h"
@@ -10,13 +10,11 @@
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
+#include "launcher/core/FrameIds.h"
 
 namespace Orvex {
 
 namespace {
-
-const _long kConfirmFrame = 3;
-const _long kBossKeyFrame = 2;
 
 ConfirmedAction sCleanCache = _null;
 ConfirmedAction sRefresh = _null;

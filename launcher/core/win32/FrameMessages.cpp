@@ -13,14 +13,11 @@
 #include "launcher/core/win32/ProgramTrust.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
+#include "launcher/core/FrameIds.h"
 
 namespace Orvex {
 
 namespace {
-
-const _long kPluginFrame = 4;
-const _long kPluginProgressFrame = 5;
-const _long kCopyFrame = 6;
 
 _bool IsClosingDialog(_long id) { return id >= kPluginFrame && id <= kCopyFrame; }
 

@@ -1,4 +1,4 @@
-#include "launcher/core/FramePage.h"
+#include "launcher/core/win32/FramePage.h"
 
 #include <windows.h>
 

@@ -20,22 +20,15 @@
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
 #include "ui/web/win32/WebPage.h"
+#include "launcher/core/FrameIds.h"
+#include "launcher/core/win32/ExistingFrame.h"
 
 namespace Orvex {
 
 namespace {
 
-const _long kServerListFrame = 1;
-const _long kBossKeyFrame = 2;
-const _long kConfirmFrame = 3;
-const _long kDropDownMenuId = 1014;
 const _long kLauncherPage = -1;
 const _long kLoaderStage = 2;
-
-FrameWindow* Frame(_long id) {
-  FrameWindow* frame = FrameWindow::Find(id);
-  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
-}
 
 void OpenInBrowser(StringPtr url) {
   if (url.IsEmpty()) return;
@@ -48,7 +41,7 @@ void OpenInBrowser(StringPtr url) {
 
 void CleanCache() {
   const LauncherState& state = LauncherState::Get();
-  if (Frame(kConfirmFrame) != nullptr) {
+  if (ExistingFrame(kConfirmFrame) != nullptr) {
     ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mCleanCachePrompt, _CONFIRM_CLEAN_CACHE);
     return;
   }
@@ -65,7 +58,7 @@ void Exit() {
 
 void Minimise() {
   for (_long id = 1; id <= kConfirmFrame; ++id) {
-    if (FrameWindow* frame = Frame(id)) ::ShowWindow(frame->Handle(), SW_HIDE);
+    if (FrameWindow* frame = ExistingFrame(id)) ::ShowWindow(frame->Handle(), SW_HIDE);
   }
   if (WebPage* im = IMWindow()) ::ShowWindow(im->Handle(), SW_HIDE);
   ::ShowWindow(MainWindow::Get().Handle(), SW_MINIMIZE);
@@ -97,9 +90,9 @@ void ShowItemPage(_long id, StringPtr url) {
 // the item's right edge); an item not laid out yet centres it instead.
 void ToggleServerList() {
   MainWindow& main = MainWindow::Get();
-  FrameWindow* list = Frame(kServerListFrame);
+  FrameWindow* list = ExistingFrame(kServerListFrame);
   RECT item;
-  if (list == nullptr || !main.TitleBarItemScreenRect(kDropDownMenuId, item)) return;
+  if (list == nullptr || !main.TitleBarItemScreenRect(kDropDownItem, item)) return;
   HWND window = list->Handle();
   if (::IsWindowVisible(window)) {
     ::ShowWindow(window, SW_HIDE);
@@ -165,8 +158,8 @@ void OnLauncherCommand(_long id, StringPtr text, StringPtr address) {
     case _IM_MENU_ID:
       OpenIMWindow(address.IsEmpty() ? text : address, LauncherState::Get().mIMTitle, _false);
       break;
-    case 1014:
-    case 1015:
+    case kDropDownItem:
+    case kUserItem:
       ToggleServerList();
       break;
     case 1017:

@@ -3,7 +3,7 @@
 #include "engine/common/Print.h"
 #include "engine/platform/win32/PointerMessages.h"
 #include "engine/platform/win32/WideText.h"
-#include "launcher/core/BossKeyWindow.h"
+#include "launcher/core/win32/BossKeyWindow.h"
 #include "launcher/core/GameHost.h"
 #include "launcher/core/LauncherMessages.h"
 #include "launcher/core/LauncherState.h"
@@ -21,21 +21,16 @@
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
+#include "launcher/core/FrameIds.h"
+#include "launcher/core/win32/ExistingFrame.h"
 
 namespace Orvex {
 
 namespace {
 
-const _long kConfirmFrame = 3;
-
-FrameWindow* Frame(WPARAM id) {
-  FrameWindow* frame = id < _FRAME_COUNT ? FrameWindow::Find(_long(id)) : nullptr;
-  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
-}
-
 void HideFrames(_long first, _long last) {
   for (_long id = first; id <= last; ++id) {
-    if (FrameWindow* frame = Frame(WPARAM(id))) ::ShowWindow(frame->Handle(), SW_HIDE);
+    if (FrameWindow* frame = ExistingFrame(id)) ::ShowWindow(frame->Handle(), SW_HIDE);
   }
 }
 
@@ -95,7 +90,7 @@ void OnServerName(const WindowMessage& message) {
 void OnSetBoss(FrameWindow& frame) {
   if (StoreBossKeySettings(frame) != BossKeyStore::kRefused) return;
   const LauncherState& state = LauncherState::Get();
-  if (Frame(kConfirmFrame) != nullptr) {
+  if (ExistingFrame(kConfirmFrame) != nullptr) {
     ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mBossKeyPrompt, _CONFIRM_NONE);
     return;
   }
@@ -144,7 +139,7 @@ _bool Handle(const WindowMessage& message) {
       return _true;
     case _WM_SETBOSS:
       if (message.mFirst >= _FRAME_COUNT) return _false;
-      if (FrameWindow* frame = Frame(message.mFirst)) OnSetBoss(*frame);
+      if (FrameWindow* frame = ExistingFrame(_long(message.mFirst))) OnSetBoss(*frame);
       return _true;
     case _WM_CONFIRM:
       if (message.mFirst < _FRAME_COUNT) RunPendingConfirmation(_long(message.mFirst));

@@ -11,12 +11,11 @@
 #include "launcher/core/win32/DesktopShortcut.h"
 #include "launcher/delivery/ProtectedStore.h"
 #include "ui/frame/FrameWindow.h"
+#include "launcher/core/FrameIds.h"
 
 namespace Orvex {
 
 namespace {
-
-const _long kCopyFrame = 6;
 
 const ProtectedStoreTask* sRunning = nullptr;
 

@@ -18,15 +18,12 @@
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
+#include "launcher/core/FrameIds.h"
 
 namespace Orvex {
 
 namespace {
 
-const _long kServerListFrame = 1;
-const _long kServerItem = 1013;
-const _long kDropDownItem = 1014;
-const _long kUserItem = 1015;
 const _byte kShown = 255;
 const _byte kHidden = 0;
 

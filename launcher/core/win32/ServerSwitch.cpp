@@ -12,23 +12,18 @@
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
+#include "launcher/core/FrameIds.h"
+#include "launcher/core/win32/ExistingFrame.h"
 
 namespace Orvex {
 
 namespace {
 
-const _long kConfirmFrame = 3;
-
-FrameWindow* Frame(_long id) {
-  FrameWindow* frame = id >= 0 && _dword(id) < _FRAME_COUNT ? FrameWindow::Find(id) : nullptr;
-  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
-}
-
 // The same-server question: the confirmation window answers later (its
 // refresh action); a yes/no box answers now.
 _bool AskSameServer() {
   const LauncherState& state = LauncherState::Get();
-  if (Frame(kConfirmFrame) != nullptr) {
+  if (ExistingFrame(kConfirmFrame) != nullptr) {
     ShowConfirmation(kConfirmFrame, 0, 0, _true, u"", state.mSameServerPrompt, _CONFIRM_REFRESH);
     return _false;
   }
@@ -43,7 +38,7 @@ void SwitchToServer(_long frameId, _dword index) {
   const String url(servers.URL(index));
   SwitchLocation(url, _true);
   servers.mCurrentName = name;
-  if (FrameWindow* frame = Frame(frameId)) {
+  if (FrameWindow* frame = ExistingFrame(frameId)) {
     SetLabelText(*frame, 0, name);
     frame->Repaint();
   }
@@ -53,7 +48,7 @@ void SwitchToServer(_long frameId, _dword index) {
 }  // namespace
 
 void ChangeServer(_long frameId, _long comboId) {
-  FrameWindow* frame = Frame(frameId);
+  FrameWindow* frame = ExistingFrame(frameId);
   ComboBoxControl* combo = frame != nullptr ? FindComboBox(*frame, comboId) : nullptr;
   if (combo == nullptr) return;
   const _long selected = combo->Selected();

@@ -18,15 +18,13 @@
 #include "ui/main/MainWindow.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
+#include "launcher/core/FrameIds.h"
 
 namespace Orvex {
 
 namespace {
 
 // The title bar's items that the server data fill.
-const _long kServerItem = 1013;
-const _long kDropDownItem = 1014;
-const _long kUserItem = 1015;
 
 _bool RunChosenStage(_long mcType) {
   switch (mcType) {

@@ -10,12 +10,12 @@
 #include "launcher/core/LoopState.h"
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
+#include "launcher/core/FrameIds.h"
 
 namespace Orvex {
 
 namespace {
 
-const _long kCopyFrame = 6;
 const _long kCopyMode = 1;
 const _long kDeleteMode = 2;
 const _dword kFullBarMilliseconds = 50;

@@ -1,7 +1,7 @@
 // The boss-key settings window: opened with the stored settings, stored
 // from its check box and hot-key box into mcconfig.ini.
 
-#include "launcher/core/BossKeyWindow.h"
+#include "launcher/core/win32/BossKeyWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/common/Variable.h"
-#include "launcher/core/BossKeyWindow.h"
+#include "launcher/core/win32/BossKeyWindow.h"
 #include "launcher/core/win32/ChildProcess.h"
 #include "script/launcher/LauncherDesktop.h"
 #include "ui/controls/GdiPlus.h"

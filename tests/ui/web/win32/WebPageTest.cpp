@@ -12,7 +12,7 @@
 
 #include "engine/common/LogCapture.h"
 #include "engine/platform/TestHttpServer.h"
-#include "launcher/core/FramePage.h"
+#include "launcher/core/win32/FramePage.h"
 #include "launcher/core/LauncherState.h"
 #include "ui/controls/SkinImage.h"
 #include "ui/web/win32/BrowserSite.h"

@@ -1,4 +1,4 @@
-#include "launcher/core/Startup.h"
+#include "launcher/core/win32/Startup.h"
 
 #include "engine/common/Path.h"
 #include "engine/common/Print.h"
@@ -11,8 +11,8 @@
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LogSetup.h"
 #include "launcher/core/LoopState.h"
-#include "launcher/core/FrameButtonClicks.h"
-#include "launcher/core/FramePage.h"
+#include "launcher/core/win32/FrameButtonClicks.h"
+#include "launcher/core/win32/FramePage.h"
 #include "launcher/core/StartupScripts.h"
 #include "launcher/core/ProgramIntegrity.h"
 #include "launcher/core/WebSetupAhead.h"

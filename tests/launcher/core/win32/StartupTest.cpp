@@ -6,7 +6,7 @@
 #include "launcher/core/LauncherMain.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/LauncherState.h"
-#include "launcher/core/Startup.h"
+#include "launcher/core/win32/Startup.h"
 
 using namespace Orvex;
 

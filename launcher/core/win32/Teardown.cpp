@@ -1,4 +1,4 @@
-#include "launcher/core/Teardown.h"
+#include "launcher/core/win32/Teardown.h"
 
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
@@ -13,17 +13,12 @@
 #include "ui/frame/FrameWindow.h"
 #include "ui/web/win32/PageList.h"
 #include "ui/web/win32/WebPage.h"
+#include "launcher/core/FrameIds.h"
+#include "launcher/core/win32/ExistingFrame.h"
 
 namespace Orvex {
 
 namespace {
-
-const _long kPluginFrame = 4;
-
-FrameWindow* ExistingFrame(_long id) {
-  FrameWindow* frame = FrameWindow::Find(id);
-  return frame != nullptr && frame->Handle() != nullptr ? frame : nullptr;
-}
 
 // The plug-in prompt when the player closed the launcher while a plug-in is
 // still unregistered; its buttons end the pump (install, close).

@@ -1,4 +1,4 @@
-#include "launcher/core/FrameButtonClicks.h"
+#include "launcher/core/win32/FrameButtonClicks.h"
 
 #include <windows.h>
 
