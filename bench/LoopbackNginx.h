@@ -47,23 +47,34 @@ inline bool Accepts(int port) {
 }
 
 // nginx serving one folder on a loopback port, in the foreground of a
-// child process that the destructor ends.
+// child process that the destructor ends. With a PEM file (certificate,
+// then its key) the same folder is also served over TLS on TlsPort().
 class Nginx {
  public:
-  explicit Nginx(const std::filesystem::path& root) : mRoot(root), mPort(FreePort()) {
+  explicit Nginx(const std::filesystem::path& root, const std::filesystem::path& tlsPem = {})
+      : mRoot(root), mPort(FreePort()), mTlsPort(tlsPem.empty() ? 0 : FreePort()) {
     std::filesystem::create_directories(root / "logs");
-    std::ofstream(root / "nginx.conf")
-        << "worker_processes 1;\nerror_log " << (root / "logs/error.log").string() << ";\npid "
-        << (root / "nginx.pid").string() << ";\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
-        << "  sendfile on;\n  keepalive_requests 100000;\n  server {\n    listen 127.0.0.1:" << mPort
-        << ";\n    root " << (root / "www").string() << ";\n  }\n}\n";
+    std::ofstream config(root / "nginx.conf");
+    config << "worker_processes 1;\nerror_log " << (root / "logs/error.log").string() << ";\npid "
+           << (root / "nginx.pid").string() << ";\nevents { worker_connections 64; }\nhttp {\n  access_log off;\n"
+           << "  sendfile on;\n  keepalive_requests 100000;\n  server {\n    listen 127.0.0.1:" << mPort
+           << ";\n    root " << (root / "www").string() << ";\n  }\n";
+    if (mTlsPort != 0) {
+      config << "  server {\n    listen 127.0.0.1:" << mTlsPort << " ssl;\n    ssl_certificate " << tlsPem.string()
+             << ";\n    ssl_certificate_key " << tlsPem.string() << ";\n    root " << (root / "www").string()
+             << ";\n  }\n";
+    }
+    config << "}\n";
+    config.close();
     mPid = fork();
     if (mPid == 0) {
       execl(kNginx, kNginx, "-p", root.c_str(), "-c", (root / "nginx.conf").c_str(), "-g", "daemon off;",
             static_cast<char*>(nullptr));
       _exit(127);
     }
-    for (int i = 0; i < 200 && !Accepts(mPort); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !(Accepts(mPort) && (mTlsPort == 0 || Accepts(mTlsPort))); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
   }
   ~Nginx() {
     if (mPid > 0) {
@@ -71,12 +82,14 @@ class Nginx {
       waitpid(mPid, nullptr, 0);
     }
   }
-  bool IsUp() const { return mPid > 0 && Accepts(mPort); }
+  bool IsUp() const { return mPid > 0 && Accepts(mPort) && (mTlsPort == 0 || Accepts(mTlsPort)); }
   int Port() const { return mPort; }
+  int TlsPort() const { return mTlsPort; }
 
  private:
   std::filesystem::path mRoot;
   int mPort;
+  int mTlsPort;
   pid_t mPid = -1;
 };
 

@@ -4,13 +4,17 @@
 // one run. ratio = http time / https time; goal >= 0.7. The server is the
 // same Python program both ways: plain http goes out by sendfile, TLS
 // through OpenSSL in one server thread, which bounds the TLS side as well.
+// Natively also from nginx (Debian's package), which serves one file over
+// both listeners, the TLS one with the test CA's leaf for 127.0.0.1.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "LoopbackNginx.h"
 #include "RatioTimer.h"
 #include "engine/common/NamedByteBuffer.h"
 #include "engine/platform/ProgressCell.h"
@@ -85,6 +89,73 @@ void BM_WebDownloadHttpsAgainstHttp256MiB(benchmark::State& state) {
   if (failed) state.SkipWithError("a download failed");
 }
 
+#ifndef _WIN32
+// The file nginx serves: the server's own words, written once.
+bool WriteBigFile(const std::filesystem::path& file) {
+  std::ofstream out(file, std::ios::binary);
+  std::string chunk(1u << 20, '\0');
+  for (std::size_t i = 0; i < chunk.size(); ++i) chunk[i] = static_cast<char>((i * 2654435761u) >> 13);
+  for (std::size_t written = 0; written < kBigSize; written += chunk.size()) out.write(chunk.data(), chunk.size());
+  return static_cast<bool>(out);
+}
+
+void BM_WebDownloadHttpsAgainstHttpNginx256MiB(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const char* caPath = std::getenv("ORVEX_TEST_CA");
+  const std::string ca = TestCa();
+  if (access(OrvexBench::kNginx, X_OK) != 0 || caPath == nullptr || ca.empty()) {
+    state.SkipWithError("needs nginx (build-aux/install-packages.sh) and ORVEX_TEST_CA: run through make bench");
+    return;
+  }
+  const fs::path leaf = fs::path(caPath).parent_path() / "leaf-127.0.0.1.pem";
+  const fs::path root = fs::temp_directory_path() / "orvex-bench-nginx-tls";
+  std::error_code ignored;
+  fs::remove_all(root, ignored);
+  fs::create_directories(root / "www");
+  if (!WriteBigFile(root / "www/big.bin") || !WebTrust::SetCertificates(ca.data(), static_cast<_dword>(ca.size()))) {
+    state.SkipWithError("no file to serve or no test CA");
+    fs::remove_all(root, ignored);
+    return;
+  }
+  bool failed = false;
+  {
+    OrvexBench::Nginx server(root, leaf);
+    if (!server.IsUp()) {
+      state.SkipWithError("nginx did not start");
+      WebTrust::Clear();
+      fs::remove_all(root, ignored);
+      return;
+    }
+    const std::string plainUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/big.bin";
+    const std::string tlsUrl = "https://127.0.0.1:" + std::to_string(server.TlsPort()) + "/big.bin";
+    NamedByteBuffer tlsBuffer;
+    NamedByteBuffer plainBuffer;
+    if (Download(plainUrl, plainBuffer) != kBigSize || Download(tlsUrl, tlsBuffer) != kBigSize) {
+      state.SkipWithError("nginx did not answer");
+      WebTrust::Clear();
+      fs::remove_all(root, ignored);
+      return;
+    }
+    auto ours = [&] {
+      if (Download(tlsUrl, tlsBuffer) != kBigSize) failed = true;
+    };
+    auto reference = [&] {
+      if (Download(plainUrl, plainBuffer) != kBigSize) failed = true;
+    };
+    RunAgainstReference(state, ours, reference);
+  }
+  const double ms = state.counters["ours_ms"];
+  if (ms > 0) state.counters["https_MiBps"] = 256.0 * 1000.0 / ms;
+  state.counters["goal_ratio"] = 0.7;
+  WebTrust::Clear();
+  fs::remove_all(root, ignored);
+  if (failed) state.SkipWithError("a download failed");
+}
+#endif
+
 }  // namespace
 
 BENCHMARK(BM_WebDownloadHttpsAgainstHttp256MiB)->Unit(benchmark::kMillisecond)->Iterations(4);
+#ifndef _WIN32
+BENCHMARK(BM_WebDownloadHttpsAgainstHttpNginx256MiB)->Unit(benchmark::kMillisecond)->Iterations(4);
+#endif

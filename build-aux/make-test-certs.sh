@@ -7,6 +7,8 @@
 #   leaf-127.0.0.N.pem    a leaf of the test CA for 127.0.0.1 to 127.0.0.4
 #   self-signed.pem       a self-signed leaf for 127.0.0.5
 #   unknown-ca.pem        a leaf for 127.0.0.6 of a CA nobody trusts
+#   unknown-ca-root.pem   that CA's certificate (made anew on every call),
+#                         for the tests of an operator's own CA
 #   expired.pem           a leaf of the test CA for 127.0.0.7, expired
 #   wrong-host.pem        a leaf of the test CA for "wrong.invalid", served
 #                         on 127.0.0.8
@@ -60,6 +62,7 @@ for n in 1 2 3 4; do
   make_leaf "leaf-127.0.0.$n" ca "IP:127.0.0.$n" "$yesterday" "$later"
 done
 make_leaf unknown-ca other "IP:127.0.0.6" "$yesterday" "$later"
+cp "$work/other.crt" "$dir/unknown-ca-root.pem"
 make_leaf expired ca "IP:127.0.0.7" "$lastyear" "$lastmonth"
 make_leaf wrong-host ca "DNS:wrong.invalid" "$yesterday" "$later"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$work/self.key" -out "$work/self.crt" -days 365 \

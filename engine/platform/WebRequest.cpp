@@ -29,6 +29,7 @@ constexpr long long kMaxRangeSize = 0xFFFFFFFFLL;
 // libcurl's receive buffer for a whole body and for a range.
 constexpr long kWholeBodyReads = 4L << 20;
 constexpr long kRangeReads = 1L << 20;
+constexpr long kTlsReads = 512L << 10;
 
 _bool IsSuccess(long status) { return status >= 200 && status <= 299; }
 
@@ -228,9 +229,12 @@ _bool ApplyRange(WebRequest& request, CURL* handle, Attempt& attempt, _bool* com
   // Wine server (16 KiB reads made a loopback download ten times slower
   // than 1 MiB reads, 4 MiB reads are faster again). A range is read into
   // 1 MiB: the resource downloader's ranges are 64 KiB to 1 MiB.
-  // Over TLS 1 MiB: Schannel moves what follows each 16 KiB record to the
-  // front of its buffer, which costs more than larger reads save.
-  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, end == -1 && !attempt.mTls ? kWholeBodyReads : kRangeReads);
+  // Over TLS 512 KiB: libcurl's Schannel layer moves what follows each
+  // 16 KiB record to the front of its buffer, which costs more than larger
+  // reads save (measured: 1 MiB reads 18% slower under Wine 10 in WoW64
+  // mode, the same under Wine 8, whose time goes to its TLS library).
+  curl_easy_setopt(handle, CURLOPT_BUFFERSIZE,
+                   attempt.mTls ? kTlsReads : end == -1 ? kWholeBodyReads : kRangeReads);
   // An open range ("b-") rather than libcurl's resume option: that one
   // fails any answer without the range, a redirect of the resumed URL too.
   if (begin != 0 || end != -1) {

@@ -7,6 +7,7 @@
 #include "engine/platform/WholeFile.h"
 #include "engine/platform/WorkerThread.h"
 #include "engine/storage/Compression.h"
+#include "launcher/delivery/LoaderTrust.h"
 #include "launcher/delivery/ServerDataRequest.h"
 
 namespace Orvex {
@@ -18,8 +19,19 @@ void DownloadSlot::Stop() {
   mDownload = nullptr;
 }
 
+void DownloadSlot::Refuse(_long kind) {
+  const _char* text = kind == _SLOT_SERVER_DATA ? u"Server data refused, contact"
+                      : kind == _SLOT_UPGRADE   ? u"Launcher upgrade refused, contact"
+                                                : u"Plugin download refused, contact";
+  mRefused = _true;
+  mErrorText = RefusalText(text, mSupport);
+  PrintTraceAndError(u"[MC] %ls", mErrorText.Str());
+}
+
 void DownloadSlot::Start(const String& url, const String& cookie, _long kind, _dword maxBytes) {
   Stop();
+  mRefused = _false;
+  mErrorText = u"";
   mProgress.Exchange(0.0f);
   mStallStart = 0;
   mBuffer.Release();
@@ -62,9 +74,16 @@ void DownloadSlot::StartReport(const String& url) {
 String DownloadSlot::FetchText(const String& url) {
   if (url.IsEmpty()) return String();
   mBuffer.Release();
+  mRefused = _false;
+  mErrorText = u"";
   PrintTrace(u"[MC] Start download mc md5 from %ls", url.Str());
   ProgressCell progress;
   DownloadToBuffer(url, &mBuffer, kSynchronousMilliseconds, 0, -1, WebConnection(), u"", &progress);
+  if (progress.IsRefused()) {
+    mBuffer.Release();
+    Refuse(_SLOT_UPGRADE);
+    return String();
+  }
   if (!progress.IsComplete() || mBuffer.Size() == 0) return String();
   // A 0 byte inside the text would end it early and hide what follows:
   // it reads as a character that no digest text holds.
@@ -88,6 +107,16 @@ void DownloadSlot::StartUpgradeDownload(const String& url, const String& file) {
 _bool DownloadSlot::Poll(_dword now) {
   if (mDownload == nullptr) return _false;
   const _float progress = mProgress.Load();
+  if (progress == kWebRefused) {
+    Stop();
+    mProgress.Exchange(0.0f);
+    mStallStart = 0;
+    mBuffer.Release();
+    mTargetFile = u"";
+    mUpgradeFile = u"";
+    Refuse(mKind);
+    return mKind != _SLOT_PLUGIN;
+  }
   if (progress == 0.0f || progress == 0.5f) {
     if (mStallStart == 0) mStallStart = now != 0 ? now : 1;
     if (_long(now - mStallStart) > _long(kStallMilliseconds)) return mKind == _SLOT_UPGRADE;

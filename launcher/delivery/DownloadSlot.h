@@ -77,8 +77,19 @@ class DownloadSlot {
   // complete (its bytes are in Buffer()); a file download is written (after
   // decompression) and answers false, except the launcher upgrade, which
   // answers true. A download stuck at 0.0 or 0.5 for kStallMilliseconds
-  // stays in place; a stuck upgrade answers true.
+  // stays in place; a stuck upgrade answers true. A refused download (its
+  // server's certificate, or a step down to http) ends at once, nothing of
+  // it kept or written: Refused() and ErrorText() tell, the error log has
+  // the text once, and the poll answers as for a completed one.
   _bool Poll(_dword now);
+
+  // The address that ends a refusal's text ("... refused, contact <it>").
+  void SetSupport(const String& support) { mSupport = support; }
+  // Whether the last download or fetched text was refused; cleared by the
+  // next start.
+  _bool Refused() const { return mRefused; }
+  // The refusal's text, "" when none.
+  const String& ErrorText() const { return mErrorText; }
 
   _long Kind() const { return mKind; }
   const NamedByteBuffer& Buffer() const { return mBuffer; }
@@ -88,6 +99,7 @@ class DownloadSlot {
 
  private:
   void Start(const String& url, const String& cookie, _long kind, _dword maxBytes = 0);
+  void Refuse(_long kind);
 
   WorkerThread* mDownload = nullptr;
   ProgressCell mProgress;
@@ -97,6 +109,9 @@ class DownloadSlot {
   _long mKind = _SLOT_NONE;
   _dword mStallStart = 0;
   _bool mWriteSucceeded = _false;
+  _bool mRefused = _false;
+  String mSupport;
+  String mErrorText;
 };
 
 }  // namespace Orvex

@@ -5,6 +5,7 @@
 #include "engine/platform/WebDownload.h"
 #include "engine/platform/WholeFile.h"
 #include "engine/platform/WorkerThread.h"
+#include "launcher/delivery/LoaderTrust.h"
 
 namespace Orvex {
 
@@ -27,6 +28,8 @@ void HallSlot::StartHallDownload(StringPtr url, StringPtr fileName) {
   RemoveFile(fileName);
   mTarget = fileName;
   mWritten = _false;
+  mRefused = _false;
+  mErrorText = u"";
   Stop();
   mProgress.Exchange(0.0f);
   mBuffer.Release();
@@ -44,7 +47,18 @@ void HallSlot::Cancel() {
 }
 
 _bool HallSlot::PollHall() {
-  if (mWorker == nullptr || mProgress.Load() < 1.0f) return _false;
+  if (mWorker == nullptr) return _false;
+  if (mProgress.IsRefused()) {
+    Stop();
+    mProgress.Exchange(0.0f);
+    mBuffer.Release();
+    mTarget = u"";
+    mRefused = _true;
+    mErrorText = RefusalText(u"Hall program download refused, contact", mSupport);
+    PrintTraceAndError(u"[MC] %ls", mErrorText.Str());
+    return _false;
+  }
+  if (mProgress.Load() < 1.0f) return _false;
   Stop();
   mProgress.Exchange(0.0f);
   if (mTarget.IsEmpty()) return _true;

@@ -27,8 +27,16 @@ class HallSlot {
   void StartHallDownload(StringPtr url, StringPtr fileName);
 
   // True exactly once per started download, when it has completed and its
-  // file has been written (or the write has failed: see Written).
+  // file has been written (or the write has failed: see Written). A refused
+  // download (its server's certificate, or a step down to http) ends at
+  // once with nothing written: false, Refused() and ErrorText() tell, and
+  // the error log has the text once.
   _bool PollHall();
+
+  // The address that ends a refusal's text ("... refused, contact <it>").
+  void SetSupport(const String& support) { mSupport = support; }
+  _bool Refused() const { return mRefused; }
+  const String& ErrorText() const { return mErrorText; }
 
   // Whether the completed download's file was written whole.
   _bool Written() const { return mWritten; }
@@ -46,6 +54,9 @@ class HallSlot {
   NamedByteBuffer mBuffer;
   String mTarget;
   _bool mWritten = _false;
+  _bool mRefused = _false;
+  String mSupport;
+  String mErrorText;
 };
 
 }  // namespace Orvex

@@ -30,6 +30,7 @@ LoaderTrust ReadLoaderTrust(TextReader& reader) {
   }
   trust.mRevocationURL = Lookup(reader, u"revocationURL");
   trust.mSupport = Lookup(reader, u"support");
+  trust.mCaFile = Lookup(reader, u"caFile");
   return trust;
 }
 

@@ -9,6 +9,8 @@
 //   digest1=<digest text of an accepted unsigned build>   (up to digest4)
 //   revocationURL=http://...
 //   support=support address shown in refusal texts
+//   caFile=the operator's CA (PEM) for https: a resource of the program or
+//          a file (relative: beside the program); see OperatorCa.h
 //
 // A missing or empty key means "none".
 
@@ -27,6 +29,7 @@ struct LoaderTrust {
   String mDigests[kTrustDigests];
   String mRevocationURL;
   String mSupport;
+  String mCaFile;
 };
 
 // Reads the [trust] section of INI text; keys it lacks stay empty.

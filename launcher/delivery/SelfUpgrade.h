@@ -29,7 +29,7 @@ class UpgradeSystem {
   // Downloads url into file while the copy window's messages are handled
   // and its progress follows the download; returns when the file is
   // written or the download stalled (true), or when the user closed the
-  // window (false).
+  // window or the download was refused (false).
   virtual _bool Download(const String& url, const String& file) = 0;
   // Opens the downloaded build once and holds it (nobody may write,
   // rename or delete it) until ReleaseHeld; false when it cannot be held.

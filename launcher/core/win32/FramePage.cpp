@@ -7,6 +7,7 @@
 #include "launcher/core/DataDirectory.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/HallLaunch.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/core/win32/StagePages.h"
 #include "launcher/delivery/HallSlot.h"
 #include "ui/frame/FrameWindow.h"
@@ -42,7 +43,10 @@ void StartFramePage(LauncherState& state) {
   }
   // The hall program, when the script found it missing; a frame window's
   // next message starts it once it is written.
-  if (!state.mHallURL.IsEmpty()) HallSlot::Get().StartHallDownload(state.mHallURL, DataDirectoryFile(kHallFile));
+  if (!state.mHallURL.IsEmpty()) {
+    HallSlot::Get().SetSupport(ProgramTrust().mSupport);
+    HallSlot::Get().StartHallDownload(state.mHallURL, DataDirectoryFile(kHallFile));
+  }
 }
 
 }  // namespace Orvex

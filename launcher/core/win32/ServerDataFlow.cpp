@@ -13,6 +13,7 @@
 #include "launcher/core/ServerList.h"
 #include "launcher/core/win32/IMWindow.h"
 #include "launcher/core/win32/PageCookies.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/delivery/DownloadSlot.h"
 #include "launcher/delivery/ServerData.h"
 #include "ui/frame/FrameControls.h"
@@ -29,6 +30,8 @@ const _byte kHidden = 0;
 
 DownloadSlot& Slot() {
   static DownloadSlot sSlot;
+  static const _bool sSupported = (sSlot.SetSupport(ProgramTrust().mSupport), _true);
+  (void)sSupported;
   return sSlot;
 }
 
@@ -121,7 +124,13 @@ void StartGameDownloads(const String& pageURL) {
 void TickGameDownloads() {
   const LauncherState& state = LauncherState::Get();
   if (state.mInfoServer.mUrlTemplate.IsEmpty() && state.mPluginSetupURL.IsEmpty()) return;
-  if (Slot().Poll(Clock::Tick()) && Slot().Kind() == _SLOT_SERVER_DATA) OnServerData();
+  if (!Slot().Poll(Clock::Tick()) || Slot().Kind() != _SLOT_SERVER_DATA) return;
+  // Refused server data are no data: the game goes on as without a reply.
+  if (Slot().Refused()) {
+    StartPluginDownload();
+  } else {
+    OnServerData();
+  }
 }
 
 void StopGameDownloads() { Slot().Stop(); }

@@ -52,7 +52,8 @@ class WindowsUpgradeSystem : public UpgradeSystem {
       sRunning = nullptr;
     }
     mSlot.Stop();
-    return LoopState::Get().mExitState != _EXIT_ENDED;
+    // A refused build is no build: nothing of it was written.
+    return !mSlot.Refused() && LoopState::Get().mExitState != _EXIT_ENDED;
   }
 
   _bool Hold(const String& file) override {
@@ -120,6 +121,8 @@ class WindowsUpgradeSystem : public UpgradeSystem {
 
   _dword Now() override { return Clock::Tick(); }
 
+  void SetSupport(const String& support) { mSlot.SetSupport(support); }
+
   void Checkpoint(const char* step) override {
     String name;
     for (const char* c = step; *c != 0; ++c) name += _char(*c);
@@ -175,6 +178,7 @@ UpgradeSettings SettingsOf(const LauncherState& state) {
 void RunStartMode(const LauncherState& state) {
   const UpgradeSettings settings = SettingsOf(state);
   WindowsUpgradeSystem system;
+  system.SetSupport(ProgramTrust().mSupport);
   // In copy mode this process's file is what its starter checked and still
   // holds: it is held here before the starter lets go, and copied from
   // this hold.

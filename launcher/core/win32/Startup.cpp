@@ -16,6 +16,7 @@
 #include "launcher/core/StartupScripts.h"
 #include "launcher/core/ProgramIntegrity.h"
 #include "launcher/core/WebSetupAhead.h"
+#include "launcher/delivery/OperatorCa.h"
 #include "launcher/core/win32/ErrorBox.h"
 #include "launcher/core/win32/FrameMessages.h"
 #include "launcher/core/win32/LauncherActions.h"
@@ -23,6 +24,7 @@
 #include "launcher/core/win32/LoaderGameHost.h"
 #include "launcher/core/win32/MainWindowMessages.h"
 #include "launcher/core/win32/PageLocationSwitcher.h"
+#include "launcher/core/win32/ProgramTrust.h"
 #include "launcher/core/win32/ProtectedStoreStep.h"
 #include "launcher/core/win32/StartMode.h"
 #include "launcher/core/win32/StartupWindows.h"
@@ -159,6 +161,10 @@ StartupOutcome RunStartup(LauncherState& state, const _chara* ansiCmdLine) {
   //     the console sink for both channels when "[ORVEX-DEBUG]" is "YES",
   //     otherwise OpenLogFiles("mc%d" of the process id).
   SetUpLogging();
+
+  // The operator's CA of the trust settings, for every https download from
+  // here on (the upgrade check is the first); logged where it goes wrong.
+  ApplyOperatorCa(ProgramTrust().mCaFile, PathDirectory(ProgramPath()));
 
   // 16. The start mode: 0 self-upgrade check, 1 copy (exit state 2 once
   //     the replaced program started), 2 delete. A starter waiting for

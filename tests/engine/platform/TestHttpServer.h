@@ -60,6 +60,20 @@ inline std::string TestCaPem() {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// The file beside the test CA's certificate: "unknown-ca-root.pem" is the
+// CA of the 127.0.0.6 leaf, trusted by no one. As the program opens it
+// (drive Z: under Wine); empty when there is no test CA.
+inline std::string TestCertificateFile(const std::string& name) {
+  const char* path = std::getenv("ORVEX_TEST_CA");
+  if (path == nullptr || path[0] == 0) return "";
+  std::string file = path;
+  file = file.substr(0, file.find_last_of('/') + 1) + name;
+#ifdef _WIN32
+  if (file[0] == '/') file = "Z:" + file;
+#endif
+  return file;
+}
+
 // "https://<host>:<TLS port>/gen/<size>/<seed>?id=<id><extra>". The
 // certificate depends on the host: 127.0.0.1 to .4 a leaf of the test CA,
 // .5 self-signed, .6 of an unknown CA, .7 expired, .8 for another name.

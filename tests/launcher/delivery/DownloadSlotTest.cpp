@@ -1,7 +1,7 @@
 // The download slot against the loopback server: the server data's request
 // address and cookie, a reply that completes, a stalled download that stays
-// in place, and a file download fetched fresh over an
-// existing copy.
+// in place, a file download fetched fresh over an existing copy, and
+// https downloads, trusted and refused.
 
 #include "launcher/delivery/DownloadSlot.h"
 
@@ -15,6 +15,7 @@
 #include "engine/platform/Clock.h"
 #include "engine/platform/TestHttpServer.h"
 #include "engine/platform/TestDirectory.h"
+#include "engine/platform/WebTrust.h"
 
 using namespace Orvex;
 using namespace Orvex::Testing;
@@ -166,4 +167,80 @@ TEST(DownloadSlotTest, UpgradeRequestsReportFetchAndWriteTheBuild) {
   EXPECT_TRUE(slot.IsRunning());
   EXPECT_FALSE(dir.IsFile("stalled.exe"));
   slot.Stop();
+}
+
+// Over https: a build of a trusted server arrives; a refused certificate
+// ends each kind of download at once with its own text naming the support
+// address, logged once, nothing kept or written, no request served. The
+// poll answers as for a completed download (the upgrade's wait ends, the
+// server data's caller sees Refused()).
+TEST(DownloadSlotTest, HttpsDownloadsArriveFromATrustedServerAndARefusalKeepsNothing) {
+  ORVEX_REQUIRE_TLS_SERVER();
+  const std::string ca = TestCaPem();
+  ASSERT_TRUE(WebTrust::SetCertificates(ca.data(), _dword(ca.size())));
+  TestDirectory dir;
+  DownloadSlot slot;
+  slot.SetSupport(u"help@example.test");
+  const String build(dir.Path("demo[0123].exe").c_str());
+  slot.StartUpgradeDownload(Wide(TlsFileUrl(UniqueId("tls-build"), 70000, 12, "127.0.0.3")), build);
+  ASSERT_TRUE(PollUntilDone(slot));
+  EXPECT_FALSE(slot.Refused());
+  EXPECT_TRUE(slot.WriteSucceeded());
+  const std::vector<std::uint8_t> expected = Expected(70000, 12);
+  EXPECT_EQ(dir.Get("demo[0123].exe"), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(slot.FetchText(Wide(TlsFileUrl(UniqueId("tls-md5"), 32, 4, "127.0.0.3"))).Length(), 32u);
+
+  struct Case {
+    const char* what;
+    _long kind;
+    bool answers;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {"server data", _SLOT_SERVER_DATA, true, u"Server data refused, contact help@example.test"},
+      {"plugin", _SLOT_PLUGIN, false, u"Plugin download refused, contact help@example.test"},
+      {"upgrade", _SLOT_UPGRADE, true, u"Launcher upgrade refused, contact help@example.test"},
+      {"digest text", _SLOT_NONE, false, u"Launcher upgrade refused, contact help@example.test"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture capture;
+    const std::string id = UniqueId("tls-refused-slot");
+    const String url = Wide(TlsFileUrl(id, 70000, 13, "127.0.0.6"));
+    const String file(dir.Path("refused.exe").c_str());
+    if (c.kind == _SLOT_SERVER_DATA) {
+      ServerDataRequest request;
+      request.mUrlTemplate = url;
+      slot.StartServerData(request, u"", u"user=alice");
+    } else if (c.kind == _SLOT_PLUGIN) {
+      slot.StartFileDownload(url, file);
+    } else if (c.kind == _SLOT_UPGRADE) {
+      slot.StartUpgradeDownload(url, file);
+    } else {
+      EXPECT_TRUE(slot.FetchText(url).IsEmpty());
+    }
+    if (c.kind != _SLOT_NONE) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      bool answered = false;
+      while (slot.IsRunning() && std::chrono::steady_clock::now() < end) {
+        answered = slot.Poll(Clock::Tick()) || answered;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      EXPECT_FALSE(slot.IsRunning());
+      EXPECT_EQ(answered, c.answers);
+    }
+    EXPECT_TRUE(slot.Refused());
+    EXPECT_EQ(std::u16string(slot.ErrorText().Str()), c.text);
+    EXPECT_EQ(capture.error.Count(std::u16string(u"[MC] ") + c.text), 1u);
+    EXPECT_EQ(capture.error.Count(u"[WS] Web download refused, certificate of an unknown CA"), 1u);
+    EXPECT_EQ(slot.Buffer().Size(), 0u);
+    EXPECT_FALSE(dir.IsFile("refused.exe"));
+    EXPECT_TRUE(ReadServerLog(id).requests.empty());
+  }
+  // The next start forgets the refusal.
+  slot.StartUpgradeDownload(Wide(TlsFileUrl(UniqueId("tls-again"), 10, 1, "127.0.0.1")), build);
+  EXPECT_FALSE(slot.Refused());
+  EXPECT_TRUE(slot.ErrorText().IsEmpty());
+  ASSERT_TRUE(PollUntilDone(slot));
+  WebTrust::Clear();
 }

@@ -1,7 +1,8 @@
 // The hall program's download slot against the loopback server: the file is
 // written once the transfer completes and PollHall answers true exactly
 // once; an older read-only copy is replaced; a file that cannot be written
-// is reported as such; an empty address does nothing at all.
+// is reported as such; an empty address does nothing at all; a refused
+// server's certificate ends it with its text.
 
 #include "launcher/delivery/HallSlot.h"
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
 #include "engine/platform/TestHttpServer.h"
 
@@ -88,4 +90,33 @@ TEST(HallSlotTest, CancelStopsARunningDownloadAndWritesNothing) {
   EXPECT_FALSE(slot.PollHall());
   EXPECT_FALSE(dir.IsFile("hall.exe"));
   slot.Cancel();  // nothing running: nothing happens
+}
+
+// A refused certificate (each reason) ends the download at once: nothing is
+// written or polled, the text names the support address and is logged once,
+// and the server never saw a request.
+TEST(HallSlotTest, ARefusedServerGivesItsTextOnceAndNothingIsWritten) {
+  ORVEX_REQUIRE_TLS_SERVER();
+  TestDirectory dir;
+  HallSlot slot;
+  slot.SetSupport(u"help@example.test");
+  for (const char* host : {"127.0.0.5", "127.0.0.6", "127.0.0.7", "127.0.0.8"}) {
+    SCOPED_TRACE(host);
+    LogCapture capture;
+    const std::string id = UniqueId("hall-refused");
+    slot.StartHallDownload(Wide(TlsFileUrl(id, 50000, 5, host)), dir.Path("hall.exe").c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (slot.IsRunning() && std::chrono::steady_clock::now() < end) {
+      EXPECT_FALSE(slot.PollHall());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(slot.IsRunning());
+    EXPECT_TRUE(slot.Refused());
+    EXPECT_EQ(std::u16string(slot.ErrorText().Str()), u"Hall program download refused, contact help@example.test");
+    EXPECT_EQ(capture.error.Count(u"[MC] Hall program download refused, contact help@example.test"), 1u);
+    EXPECT_EQ(capture.error.Count(u"[WS] Web download refused, "), 1u);
+    EXPECT_FALSE(slot.PollHall());
+    EXPECT_FALSE(dir.IsFile("hall.exe"));
+    EXPECT_TRUE(ReadServerLog(id).requests.empty());
+  }
 }

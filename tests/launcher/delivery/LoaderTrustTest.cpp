@@ -83,6 +83,7 @@ TEST(LoaderTrustTest, EveryKeyIsReadFromTheTrustSectionOnly) {
       "digest4=FEDCBA9876543210FEDCBA9876543210\r\n"
       "revocationURL=http://revoke.example.test/list?x=1\r\n"
       "support=help@example.test\r\n"
+      "caFile=certs\\operator.pem\r\n"
       "[later]\r\n"
       "digest3=ffffffffffffffffffffffffffffffff\r\n");
   EXPECT_EQ(U(trust.mPublishers[0]), u"Orvex Games Ltd.");
@@ -94,6 +95,7 @@ TEST(LoaderTrustTest, EveryKeyIsReadFromTheTrustSectionOnly) {
   EXPECT_EQ(U(trust.mDigests[3]), u"FEDCBA9876543210FEDCBA9876543210");
   EXPECT_EQ(U(trust.mRevocationURL), u"http://revoke.example.test/list?x=1");
   EXPECT_EQ(U(trust.mSupport), u"help@example.test");
+  EXPECT_EQ(U(trust.mCaFile), u"certs\\operator.pem");
 }
 
 TEST(LoaderTrustTest, MissingKeysAndMissingSectionMeanNone) {
@@ -104,6 +106,7 @@ TEST(LoaderTrustTest, MissingKeysAndMissingSectionMeanNone) {
     for (const String& digest : trust.mDigests) EXPECT_TRUE(digest.IsEmpty()) << text;
     EXPECT_TRUE(trust.mRevocationURL.IsEmpty()) << text;
     EXPECT_TRUE(trust.mSupport.IsEmpty()) << text;
+    EXPECT_TRUE(trust.mCaFile.IsEmpty()) << text;
     // Empty slots accept nothing, not even an empty signer or digest.
     EXPECT_FALSE(IsAcceptedPublisher(trust, u"")) << text;
     EXPECT_FALSE(IsAcceptedDigest(trust, u"")) << text;

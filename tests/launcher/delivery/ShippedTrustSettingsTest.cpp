@@ -1,7 +1,8 @@
 // The trust settings the launcher is built with (resources/TRUST.INI): they
 // read in the trust form, accept the publisher that signs the sample loader
 // (make-variants.sh) and nothing else, name a support address and, with no
-// revocation endpoint, make the demo build check no revocation list.
+// revocation endpoint, make the demo build check no revocation list, and
+// name no CA of the operator's own.
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,6 @@ TEST(ShippedTrustSettings, AcceptTheSampleLoadersPublisherOnly) {
   for (const String& digest : trust.mDigests) EXPECT_EQ(U(digest), u"");
   EXPECT_EQ(U(trust.mRevocationURL), u"");
   EXPECT_EQ(U(trust.mSupport), u"loaders@example.test");
+  // The demo build trusts the system's roots alone.
+  EXPECT_EQ(U(trust.mCaFile), u"");
 }

@@ -14,7 +14,7 @@ bool Has(const String& cookies, const char16_t* part) {
   return std::u16string(cookies.Str(), cookies.Length()).find(part) != std::u16string::npos;
 }
 
-// Wine's own library (measured: Wine 8.0) hands Secure cookies out for
+// Wine's own library (measured: Wine 8.0 and 10.0) hands Secure cookies out for
 // http addresses too; Windows' does not.
 bool UnderWine() { return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 

@@ -1,11 +1,18 @@
 // What the server data show: the title bar's user, server and drop-down
 // items, the server list window's label and list (current server selected,
-// else the first), and the server list the switch and log-off read.
+// else the first), and the server list the switch and log-off read; server
+// data from a refused https server show nothing.
 
 #include "launcher/core/win32/ServerDataFlow.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/common/LogCapture.h"
+#include "engine/platform/TestHttpServer.h"
+#include "launcher/core/LauncherState.h"
 #include "launcher/core/ServerList.h"
 #include "launcher/delivery/ServerData.h"
 #include "ui/frame/FrameControls.h"
@@ -84,4 +91,37 @@ TEST_F(ServerDataFlowTest, TitleBarServerListWindowAndServerListShowTheData) {
   EXPECT_EQ(combo->Selected(), 0);
   EXPECT_EQ(std::u16string(Item(1013).mText.Str()), u"two");
   EXPECT_EQ(ServerList::Get().Count(), 2u);
+}
+
+// The player's session is in these data: a refused certificate ends the
+// request before it goes out (the cookie never leaves), its text is logged
+// once and nothing is read or shown.
+TEST_F(ServerDataFlowTest, RefusedServerDataShowNothing) {
+  ORVEX_REQUIRE_TLS_SERVER();
+  LauncherState& state = LauncherState::Get();
+  const InfoServerSettings savedInfo = state.mInfoServer;
+  const String savedPlugin = state.mPluginSetupURL;
+  const std::string id = UniqueId("server-data-refused");
+  state.mInfoServer = InfoServerSettings();
+  state.mInfoServer.mUrlTemplate = AsciiWide(TlsFileUrl(id, 200, 3, "127.0.0.7")).c_str();
+  state.mPluginSetupURL = u"";
+  LogCapture capture;
+  StartGameDownloads(u"http://g.test/play?sid=1");
+  ASSERT_TRUE(Eventually(
+      [&] {
+        TickGameDownloads();
+        return capture.error.Count(u"[MC] Server data refused, contact") == 1;
+      },
+      20));
+  for (int i = 0; i < 20; ++i) TickGameDownloads();
+  StopGameDownloads();
+  EXPECT_EQ(capture.error.Count(u"[MC] Server data refused, contact"), 1u);
+  EXPECT_EQ(capture.error.Count(u"[WS] Web download refused, certificate expired or not yet valid"), 1u);
+  EXPECT_EQ(capture.trace.Count(u"[MC] Server data done"), 0u);
+  EXPECT_TRUE(Item(1015).mText.IsEmpty());
+  EXPECT_EQ(Item(1015).mVisibility, 0);
+  EXPECT_EQ(ServerList::Get().Count(), 0u);
+  EXPECT_TRUE(ReadServerLog(id).requests.empty());
+  state.mInfoServer = savedInfo;
+  state.mPluginSetupURL = savedPlugin;
 }

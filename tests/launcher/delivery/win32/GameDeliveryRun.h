@@ -72,10 +72,10 @@ class GameDeliveryProgram : public ::testing::Test {
   }
 
   // The launcher copy whose trust settings accept the sample publisher and
-  // name the demo site's revocation list of that name.
-  std::wstring Program(const std::string& revocation = "empty") {
+  // name the demo site's revocation list of that name, and the lines given.
+  std::wstring Program(const std::string& revocation = "empty", const std::string& moreTrust = "") {
     const std::string trust = "[trust]\r\npublisher1=Orvex Sample Publisher\r\nrevocationURL=" + Narrow(site) +
-                              "/revocation/" + revocation + "\r\nsupport=" + kSupport + "\r\n";
+                              "/revocation/" + revocation + "\r\nsupport=" + kSupport + "\r\n" + moreTrust;
     std::string error;
     const std::wstring program =
         MakeBrandedLauncher(BuildPath(ORVEX_BINARY_DIR "/micro-client.exe"), folder.wstring(), trust, error);

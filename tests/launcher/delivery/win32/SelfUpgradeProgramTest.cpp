@@ -24,6 +24,7 @@
 #include "launcher/core/win32/DemoSiteConfig.h"
 #include "launcher/core/win32/DesktopLinks.h"
 #include "launcher/core/win32/LauncherRun.h"
+#include "engine/platform/TestHttpServer.h"
 #include "launcher/support/win32/BrandedLauncher.h"
 
 using namespace Orvex;
@@ -177,11 +178,14 @@ class SelfUpgradeProgram : public ::testing::Test {
     fs::remove(Shortcut(), ignored);
   }
 
-  std::string ConfigText() {
+  // The site's pages; the build (and its digest text beside it) from the
+  // site unless another address is given.
+  std::string ConfigText(const std::string& buildURL = "") {
     std::ostringstream fields;
     fields << "  shortName = '" << Narrow(appName) << "',\n"
            << "  gameTitle = '" << Narrow(title) << "',\n"
-           << "  buildURL = '" << Narrow(site) << "/files/" << Narrow(buildName) << "',\n"
+           << "  buildURL = '" << (buildURL.empty() ? Narrow(site) + "/files/" + Narrow(buildName) : buildURL)
+           << "',\n"
            << "  pluginInstallerURL = '',\n";
     const fs::path scratch = staging / L"config";
     fs::create_directories(scratch);
@@ -218,6 +222,13 @@ class SelfUpgradeProgram : public ::testing::Test {
     oldBytes = Bytes(program);
     oldDigest = DigestOf(program);
     return program;
+  }
+  // Another site, or another build address, from here on.
+  void UseSite(const std::wstring& address, const std::string& buildURL = "") {
+    site = address;
+    config = ConfigText(buildURL);
+    Put(folder / L"config.lua", config);
+    Put(dataDirectory / L"config.lua", config);
   }
   fs::path UpgradeFile(const std::string& digest) const {
     return dataDirectory / (appName + L"[" + Wide(digest) + L"].exe");
@@ -471,4 +482,54 @@ TEST_F(SelfUpgradeProgram, AnUntrustedBuildOrABadDigestTextIsRefused) {
     EXPECT_FALSE(fs::exists(UpgradeFile(digest)));
     EXPECT_EQ(run.Count(L"/copy "), 0u);
   }
+}
+
+// Over https, with the test CA as the operator's own (trust settings
+// "caFile="), as the system's roots do not have it everywhere: the build
+// and its digest text arrive from the https site and the upgrade completes.
+TEST_F(SelfUpgradeProgram, OverHttpsTheOperatorsCaLetsTheBuildArrive) {
+  const std::wstring secure = Environment(L"ORVEX_DEMO_SITE_TLS");
+  const std::string ca = TestCertificateFile("ca.pem");
+  if (secure.empty() || ca.empty()) GTEST_SKIP() << "ORVEX_DEMO_SITE_TLS or ORVEX_TEST_CA is not set";
+  UseSite(secure);
+  const std::string trust = "caFile=" + ca + "\r\n";
+  const std::string digest = Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n" + trust));
+  const fs::path program = OldBuild("[trust]\r\ndigest1=" + digest + "\r\n" + trust);
+  std::string context;
+  {
+    LauncherRun run(Start(program), folder.wstring());
+    ASSERT_TRUE(run.Started());
+    EXPECT_TRUE(run.WaitForLine(L"[MC] Operator CA from " + Wide(ca), 60)) << run.Tail();
+    ASSERT_TRUE(run.WaitForLine(L"[MC] Local mc md5 " + Wide(DigestOf(program)) + L", remote mc md5 " + Wide(digest), 90))
+        << run.Tail();
+    ASSERT_TRUE(run.WaitForExit(120)) << run.Tail() << Logs();
+    EXPECT_EQ(run.Count(L"refused"), 0u) << run.Tail();
+    context = run.Tail();
+  }
+  ExpectUpgraded(program, digest, context);
+}
+
+// A server whose certificate is refused (of a CA nobody trusts): the
+// refusal's text names the support address, nothing is downloaded, the
+// running build stays and runs; a caFile that names no file is a log line
+// and changes nothing else.
+TEST_F(SelfUpgradeProgram, OverHttpsARefusedServerLeavesTheRunningBuild) {
+  const int port = HttpsPort();
+  if (port == 0) GTEST_SKIP() << "ORVEX_TEST_HTTPS_PORT is not set";
+  const std::string digest = Publish(Build(staging, "[trust]\r\nsupport=new@example.test\r\n"));
+  UseSite(site, "https://127.0.0.6:" + std::to_string(port) + "/files/" + Narrow(buildName));
+  const fs::path program =
+      OldBuild("[trust]\r\ndigest1=" + digest + "\r\nsupport=help@example.test\r\ncaFile=missing-ca.pem\r\n");
+  LauncherRun run(Start(program), folder.wstring());
+  ASSERT_TRUE(run.Started());
+  EXPECT_TRUE(run.WaitForLine(L"[MC] Operator CA missing-ca.pem not used: only the system's roots are trusted", 60))
+      << run.Tail();
+  ASSERT_TRUE(run.WaitForLine(L"[MC] Launcher upgrade refused, contact help@example.test", 90)) << run.Tail();
+  EXPECT_TRUE(run.WaitForLine(L"[MC] Get mc md5 fail", 30)) << run.Tail();
+  EXPECT_EQ(run.Count(L"[WS] Web download refused, certificate of an unknown CA"), 1u) << run.Tail();
+  EXPECT_FALSE(run.WaitForExit(3)) << run.Tail();
+  EXPECT_TRUE(RunsWithWindow(program)) << run.Tail();
+  EXPECT_EQ(Bytes(program), oldBytes);
+  EXPECT_FALSE(fs::exists(UpgradeFile(digest)));
+  EXPECT_EQ(run.Count(L"/copy "), 0u);
 }

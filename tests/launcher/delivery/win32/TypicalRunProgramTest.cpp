@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/TestHttpServer.h"
 #include "launcher/delivery/win32/GameDeliveryRun.h"
 #include "ui/controls/GdiPlus.h"
 #include "ui/web/win32/PngShot.h"
@@ -158,15 +159,20 @@ TEST_F(TypicalRunProgram, GameFrameThenExitWithTheQuestionAndACleanEnd) {
 }
 
 // The same run against the site over https: its leaves are of the test CA,
-// which the prefix trusts as a system root (run-tests.sh puts it there).
+// which the prefix trusts as a system root where run-tests.sh could put it
+// there, and elsewhere (Wine 10) as the operator's CA of the trust settings.
 TEST_F(TypicalRunProgram, GameFrameOverHttpsFromASiteOfATrustedCa) {
   const std::wstring secure = Environment(L"ORVEX_DEMO_SITE_TLS");
-  if (secure.empty() || Environment(L"ORVEX_TEST_CA_IN_ROOT") != L"1") {
-    GTEST_SKIP() << "ORVEX_DEMO_SITE_TLS or ORVEX_TEST_CA_IN_ROOT is not set (run-tests.sh starts the https site)";
+  const std::string ca = TestCertificateFile("ca.pem");
+  if (secure.empty() || ca.empty()) {
+    GTEST_SKIP() << "ORVEX_DEMO_SITE_TLS or ORVEX_TEST_CA is not set (run-tests.sh starts the https site)";
   }
+  const bool systemRoot = Environment(L"ORVEX_TEST_CA_IN_ROOT") == L"1";
   site = secure;
   WriteDemoSiteConfig(folder, Narrow(site), "  shortName = '" + Narrow(appName) + "',\n  pluginInstallerURL = '',\n");
-  LauncherRun run(L"\"" + Program() + L"\" " + site + L"/servers?play=1", folder.wstring(),
+  LauncherRun run(L"\"" + Program("empty", systemRoot ? "" : "caFile=" + ca + "\r\n") + L"\" " + site +
+                      L"/servers?play=1",
+                  folder.wstring(),
                   LauncherRun::FollowLog{loaderDirectory.wstring()});
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForLine(L"[MC] Found game url, " + site + L"/game/play?sid=1")) << run.Tail();
