@@ -57,9 +57,9 @@ class File {
   // succeeds; without it only a complete read succeeds. n = 0 succeeds at
   // once; a closed file fails; a null buffer is a contract violation.
   _bool Read(void* buffer, _dword n, _dword* done = _null);
-  // As Read, from an absolute position, in one system call where the
-  // system allows (no separate seek). The file position afterwards is
-  // unspecified: a caller that goes on with Read or Write seeks first.
+  // As Read, from an absolute position, in the system's cheapest form (a
+  // positional read, or a seek and a read). The file position afterwards
+  // is unspecified: a caller that goes on with Read or Write seeks first.
   _bool ReadAt(_qword position, void* buffer, _dword n, _dword* done = _null);
   // As Read, for writing.
   _bool Write(const void* buffer, _dword n, _dword* written = _null);
