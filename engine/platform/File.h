@@ -32,6 +32,9 @@ class File {
   // the read-only attribute of an existing file and opens it for reading
   // and writing with its content discarded, shared for reading.
   _bool Create(StringPtr path);
+  // As Create, and the handle may move the file while it is open (MoveTo):
+  // for a file written under a temporary name.
+  _bool CreateMovable(StringPtr path);
   // Closes any open handle; opens an existing file for reading, shared for
   // reading and writing.
   _bool OpenForRead(StringPtr path);
@@ -49,6 +52,12 @@ class File {
   _qword Tell() const;
   // Truncates or extends the file to n bytes; the position is kept.
   _bool SetLength(_qword n);
+  // Moves the file opened by CreateMovable from path (the name it was
+  // opened under) to target in the same folder, replacing a file there; the
+  // handle stays open on it. Through the handle where the system allows,
+  // which spares opening the file again. False while closed or when
+  // refused (the file keeps its name).
+  _bool MoveTo(StringPtr path, StringPtr target);
   // Hands everything written so far to the disk; false while closed or
   // when the system refuses.
   _bool Flush();

@@ -1,6 +1,10 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "engine/platform/Directory.h"
 #include "engine/platform/File.h"
 #include "engine/platform/win32/WideText.h"
@@ -35,6 +39,16 @@ _bool File::Create(StringPtr path) {
   MakeParentDirectories(path);
   ClearReadOnly(Wide(path.Str()));
   mHandle = Open(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
+                 FILE_ATTRIBUTE_NORMAL);
+  return mHandle != _null;
+}
+
+_bool File::CreateMovable(StringPtr path) {
+  Close();
+  if (path.IsEmpty()) return _false;
+  MakeParentDirectories(path);
+  ClearReadOnly(Wide(path.Str()));
+  mHandle = Open(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_ALWAYS,
                  FILE_ATTRIBUTE_NORMAL);
   return mHandle != _null;
 }
@@ -92,6 +106,27 @@ _bool File::SetLength(_qword n) {
   _bool ok = Seek(n) && ::SetEndOfFile(mHandle) != FALSE;
   // The old position may now lie past the end, which the system allows.
   return Seek(position) && ok;
+}
+
+_bool File::MoveTo(StringPtr path, StringPtr target) {
+  if (mHandle == _null || target.IsEmpty()) return _false;
+  const wchar_t* name = Wide(target.Str());
+  const size_t units = target.Length();
+  // The name follows the fixed part of the record.
+  const DWORD size = DWORD(offsetof(FILE_RENAME_INFO, FileName) + (units + 1) * sizeof(wchar_t));
+  std::vector<_byte> record(size);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = DWORD(units * sizeof(wchar_t));
+  std::memcpy(info->FileName, name, (units + 1) * sizeof(wchar_t));
+  if (::SetFileInformationByHandle(mHandle, FileRenameInfo, info, size)) return _true;
+  // A system without the move by handle moves by name.
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_INVALID_PARAMETER && error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_NOT_SUPPORTED) {
+    return _false;
+  }
+  return ::MoveFileExW(Wide(path.Str()), name, MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
 _bool File::Flush() { return mHandle != _null && ::FlushFileBuffers(mHandle) != FALSE; }
