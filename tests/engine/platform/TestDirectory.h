@@ -3,12 +3,18 @@
 // Test helper: a fresh directory under the system's temporary directory,
 // named after the running test and removed afterwards, with paths in the
 // engine's form (UTF-16, '\\' separators) and small file helpers.
+//
+// Natively the name also holds a tag of the test program's path: the
+// temporary directory is the machine's, and the same test run from two
+// build folders at once must not share (and empty) one directory. (Under
+// Wine each prefix has a temporary directory of its own.)
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,12 +24,22 @@ namespace Orvex::Testing {
 // A path of a test as the engine's text argument.
 inline const char16_t* P(const std::u16string& path) { return path.c_str(); }
 
+inline std::string ProgramTag() {
+#ifdef _WIN32
+  return "";
+#else
+  std::error_code ignored;
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+  return std::to_string(std::hash<std::string>()(program) % 1000000) + "-";
+#endif
+}
+
 class TestDirectory {
  public:
   TestDirectory() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     mRoot = std::filesystem::temp_directory_path() /
-            (std::string("orvex-") + test->test_suite_name() + "-" + test->name());
+            (std::string("orvex-") + ProgramTag() + test->test_suite_name() + "-" + test->name());
     Clear();
     std::filesystem::create_directories(mRoot);
   }
