@@ -197,7 +197,9 @@ void BM_HashArchiveLookup65536(benchmark::State& state) {
 
 // Every item through its own stream against the same bytes read from one
 // file in the same pieces, both warm in the system's cache. Each item costs
-// the archive a seek of its own (a system call), which small items feel.
+// the archive a lookup, a stream and a positional read (under Wine a read
+// and a move of the file position), which small items feel. Goal: 0.8 for
+// 64 KiB items, 0.9 for 1 MiB items.
 void BM_HashArchiveReadAll256MiB(benchmark::State& state) {
   const ReadSet& data = TheReadSet(_dword(state.range(0)) << 10);
   if (!data.mReady) return state.SkipWithError("the files cannot be written");
@@ -223,6 +225,7 @@ void BM_HashArchiveReadAll256MiB(benchmark::State& state) {
           benchmark::DoNotOptimize(buffer.data());
         }
       });
+  state.counters["goal_ratio"] = data.mItemSize < (1u << 20) ? 0.8 : 0.9;
   if (!ok) state.SkipWithError("a read failed");
 }
 

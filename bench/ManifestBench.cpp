@@ -1,6 +1,6 @@
 // Manifests of 100,000 entries: loading the binary form against decoding the
-// same bytes into a std::unordered_map of names and records, and the text
-// form against the binary form.
+// same bytes into a std::unordered_map of names and records (goal ratio >=
+// 0.9), and the text form against the binary form.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -115,6 +115,7 @@ void BM_ManifestLoadBinary100k(benchmark::State& state) {
         DecodeIntoMap(forms.mBinary, map);
         benchmark::DoNotOptimize(map.size());
       });
+  state.counters["goal_ratio"] = 0.9;
 }
 
 // Reported: how much slower the text form loads than the binary form.

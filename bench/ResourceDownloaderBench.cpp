@@ -8,7 +8,8 @@
 //   the test server's cost per request weighs on the range requests,
 //   nginx's hardly does; native only;
 // - from a local package file with 2 copy downloaders, against a plain
-//   copy of that file (goal ratio >= 0.8).
+//   loop that writes the same 1,024 files and computes their MD5 (goal
+//   ratio >= 0.8), and against one plain copy of the file (no goal).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -227,7 +228,47 @@ void BM_ResourceDownloaderNginx256MiB(benchmark::State& state) {
 }
 #endif
 
+// The plain loop the copy downloader is measured against: the package
+// read in resource-sized pieces, each piece's MD5 (what the check needs)
+// and a file of its own made, written and closed, in a fresh folder.
+bool WriteResourceFiles(const fs::path& folder) {
+  BenchPackage& package = Package();
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  fs::create_directories(folder, ignored);
+  std::ifstream in(package.mFile, std::ios::binary);
+  std::vector<char> piece(kResourceSize);
+  bool ok = true;
+  for (std::size_t at = 0; at < kPackageSize; at += kResourceSize) {
+    in.read(piece.data(), std::streamsize(kResourceSize));
+    const Digest md5 = Md5Stream(piece.data(), _dword(kResourceSize));
+    benchmark::DoNotOptimize(md5);
+    std::ofstream out(folder / ("r" + std::to_string(at / kResourceSize) + ".bin"), std::ios::binary);
+    out.write(piece.data(), std::streamsize(kResourceSize));
+    out.close();
+    ok = ok && in && out;
+  }
+  return ok;
+}
+
+// Against the same 1,024 files written and hashed by a plain loop.
 void BM_ResourceDownloaderCopy256MiB(benchmark::State& state) {
+  BenchPackage& package = Package();
+  bool failed = false;
+  auto ours = [&] {
+    if (!FetchAll(EnginePath(package.mFile), false)) failed = true;
+  };
+  auto reference = [&] {
+    if (!WriteResourceFiles(package.mRoot / "plain")) failed = true;
+  };
+  RunAgainstReference(state, ours, reference);
+  state.counters["goal_ratio"] = 0.8;
+  if (failed) state.SkipWithError("a copy failed");
+}
+
+// Against one plain copy of the package file (one file, no hashing): what
+// making 1,024 files costs on top.
+void BM_ResourceDownloaderCopyVsOneFile256MiB(benchmark::State& state) {
   BenchPackage& package = Package();
   const fs::path copy = package.mRoot / "copy.bin";
   bool failed = false;
@@ -244,7 +285,6 @@ void BM_ResourceDownloaderCopy256MiB(benchmark::State& state) {
     if (!out) failed = true;
   };
   RunAgainstReference(state, ours, reference);
-  state.counters["goal_ratio"] = 0.8;
   if (failed) state.SkipWithError("a copy failed");
 }
 
@@ -256,3 +296,4 @@ BENCHMARK(BM_ResourceDownloaderWebToMemory256MiB)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ResourceDownloaderNginx256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
 #endif
 BENCHMARK(BM_ResourceDownloaderCopy256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ResourceDownloaderCopyVsOneFile256MiB)->Unit(benchmark::kMillisecond)->Iterations(2);

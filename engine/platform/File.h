@@ -32,6 +32,9 @@ class File {
   // the read-only attribute of an existing file and opens it for reading
   // and writing with its content discarded, shared for reading.
   _bool Create(StringPtr path);
+  // As Create, and the handle may move the file while it is open (MoveTo):
+  // for a file written under a temporary name.
+  _bool CreateMovable(StringPtr path);
   // Closes any open handle; opens an existing file for reading, shared for
   // reading and writing.
   _bool OpenForRead(StringPtr path);
@@ -49,6 +52,12 @@ class File {
   _qword Tell() const;
   // Truncates or extends the file to n bytes; the position is kept.
   _bool SetLength(_qword n);
+  // Moves the file opened by CreateMovable from path (the name it was
+  // opened under) to target in the same folder, replacing a file there; the
+  // handle stays open on it. Through the handle where the system allows,
+  // which spares opening the file again. False while closed or when
+  // refused (the file keeps its name).
+  _bool MoveTo(StringPtr path, StringPtr target);
   // Hands everything written so far to the disk; false while closed or
   // when the system refuses.
   _bool Flush();
@@ -57,9 +66,9 @@ class File {
   // succeeds; without it only a complete read succeeds. n = 0 succeeds at
   // once; a closed file fails; a null buffer is a contract violation.
   _bool Read(void* buffer, _dword n, _dword* done = _null);
-  // As Read, from an absolute position, in one system call where the
-  // system allows (no separate seek). The file position afterwards is
-  // unspecified: a caller that goes on with Read or Write seeks first.
+  // As Read, from an absolute position, in the system's cheapest form (a
+  // positional read, or a seek and a read). The file position afterwards
+  // is unspecified: a caller that goes on with Read or Write seeks first.
   _bool ReadAt(_qword position, void* buffer, _dword n, _dword* done = _null);
   // As Read, for writing.
   _bool Write(const void* buffer, _dword n, _dword* written = _null);

@@ -21,6 +21,13 @@ _bool HasParentComponent(StringPtr name) {
   }
 }
 
+_bool HasColon(StringPtr name) {
+  for (const _char* p = name.Str(); *p != 0; ++p) {
+    if (*p == u':') return _true;
+  }
+  return _false;
+}
+
 _bool CollectName(StringPtr name, void* names, void*) {
   static_cast<Array<String>*>(names)->Add(String(name));
   return _true;
@@ -52,7 +59,7 @@ String ItemName(StringPtr name, StringPtr extension) {
 
 _bool IsContainedName(StringPtr name) {
   const _bool refused = IsSeparator(name.Str()[0]) || IsAbsolutePath(name) ||
-                        String(name).IndexOf(u':') >= 0 || HasParentComponent(name);
+                        HasColon(name) || HasParentComponent(name);
   if (refused) PrintTraceAndError(u"[RM] Refused item name outside its archive : %ls", name.Str());
   return !refused;
 }

@@ -26,8 +26,8 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-DataStream::DataStream(ResourceLock* lock, StringPtr name, _dword length, const Digest& checksum)
-    : mLock(lock), mName(name), mLength(length), mChecksum(checksum) {
+DataStream::DataStream(ResourceLock* lock, String&& name, _dword length, const Digest& checksum)
+    : mLock(lock), mName(static_cast<String&&>(name)), mLength(length), mChecksum(checksum) {
   mName.ToLower();
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> hold(registry.mLock);

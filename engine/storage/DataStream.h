@@ -13,7 +13,10 @@ namespace Orvex {
 // write holds the lock.
 class DataStream : public IDataStream, public ReferencedObject {
  public:
-  DataStream(ResourceLock* lock, StringPtr name, _dword length, const Digest& checksum);
+  DataStream(ResourceLock* lock, StringPtr name, _dword length, const Digest& checksum)
+      : DataStream(lock, String(name), length, checksum) {}
+  // Takes the name's text over (no copy).
+  DataStream(ResourceLock* lock, String&& name, _dword length, const Digest& checksum);
   ~DataStream() override;
 
   void SetName(StringPtr name) override { mName = name.Str(); }

@@ -9,7 +9,6 @@
 #include "engine/platform/FileDigest.h"
 #include "engine/platform/FileSystem.h"
 #include "engine/platform/ThreadId.h"
-#include "engine/platform/WholeFile.h"
 #include "engine/storage/Compression.h"
 #include "engine/storage/DeletionList.h"
 #include "engine/storage/DiskStream.h"
@@ -107,19 +106,22 @@ IDataStream* DiskArchive::OpenStream(StringPtr name) {
 
 _bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword length, ResourceLock* moveLock) {
   // A thread writes one file at a time: its number keeps the temporary
-  // files of writers side by side apart.
+  // files of writers side by side apart. The file moves into place through
+  // its own handle, still open: no second open.
   const String temporary = StringFormatter::Format(u"%ls.tmp%u", path.Str(), CurrentThreadId());
+  File file;
   _bool moved = _false;
-  if (WriteWholeFile(temporary, data, length)) {
+  // Setting the length first claims the room before anything is written.
+  if (file.CreateMovable(temporary) && file.SetLength(length) && file.Write(data, length)) {
     LockScope hold(moveLock);
-    moved = MoveFileTo(temporary, path);
+    moved = file.MoveTo(temporary, path);
     if (!moved && FileExists(path)) {
       // Windows replaces no file that a stream still reads. Such a file can
       // still be renamed (reads share delete access): it goes aside, the
       // new one takes its name, and the old one goes once its reader closes.
       const String aside = StringFormatter::Format(u"%ls.old%u", path.Str(), CurrentThreadId());
       if (MoveFileTo(path, aside)) {
-        moved = MoveFileTo(temporary, path);
+        moved = file.MoveTo(temporary, path);
         if (moved) {
           RemoveFile(aside);
         } else {
@@ -128,6 +130,7 @@ _bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword le
       }
     }
   }
+  file.Close();
   if (!moved) RemoveFile(temporary);
   return moved;
 }

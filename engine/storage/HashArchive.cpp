@@ -34,10 +34,16 @@ void HashArchive::SetVersion(_long version) {
 
 IDataStream* HashArchive::OpenStream(StringPtr name) {
   LockScope hold(mLock);
-  const HashEntry* entry = Find(name);
-  if (entry == _null) return _null;
+  if (mItems == _null) return _null;
+  // One normalisation gives the key and, in an archive without a name of
+  // its own, the stream's name (what CombinePath would make of it).
+  _char normalised[kPathUnits];
+  const KeyMap::Entry* found = mItems->Find(ItemKeyOf(name, normalised));
+  if (found == _null) return _null;
+  const HashEntry* entry = found->mValue;
   ReportMainThreadLoad(name);
-  return new PackStream(mLock, CombinePath(mName, name), &FileOf(*entry),
+  String streamName = mName.IsEmpty() && normalised[0] != 0 ? String(normalised) : CombinePath(mName, name);
+  return new PackStream(mLock, static_cast<String&&>(streamName), &FileOf(*entry),
                         _qword(OffsetOf(*entry)) + entry->mDataOffset, entry->mDataLength, entry->mChecksum,
                         DataKey::Current());
 }

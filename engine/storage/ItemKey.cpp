@@ -14,6 +14,15 @@ ItemKey KeyOfNormalised(StringPtr text) { return ItemKey{{NameHash(text), Hash31
 
 }  // namespace
 
+ItemKey ItemKeyOf(StringPtr name, _char (&storedName)[kPathUnits]) {
+  storedName[0] = 0;
+  const _dword length = name.Length();
+  if (name[_dword(0)] == u'<' || length >= kPathUnits) return ItemKeyOf(name);
+  for (_dword i = 0; i <= length; ++i) storedName[i] = FoldLower(name[i]);
+  CanonicalPathInPlace(storedName);
+  return KeyOfNormalised(storedName);
+}
+
 ItemKey ItemKeyOf(StringPtr name, String* storedName) {
   if (name[_dword(0)] == u'<') {
     const Digest words = DigestFromText(name.Str() + 1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/common/Hash.h"
+#include "engine/common/Path.h"
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
@@ -25,6 +26,11 @@ struct ItemKey {
 // The key of a name; with storedName, also the text an archive stores for
 // it (the normalised name, or empty for a "<" name).
 ItemKey ItemKeyOf(StringPtr name, String* storedName = _null);
+
+// As ItemKeyOf with storedName, the stored text written into a caller's
+// buffer instead (no allocation): empty for a "<" name, or for a name of
+// kPathUnits units or more, whose key comes from the allocating form.
+ItemKey ItemKeyOf(StringPtr name, _char (&storedName)[kPathUnits]);
 
 // "<" and 32 hexadecimal digits of words 3, 2, 1, 0: the name of an item
 // known only by its key, which ItemKeyOf turns back into the same key.

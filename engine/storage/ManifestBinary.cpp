@@ -24,18 +24,23 @@ class ManifestCursor {
     mAt += 4;
     return _true;
   }
-  _bool Text(_dword units, String& text) {
+  // units code units into text (room for kManifestNameLimit + 1), NUL
+  // terminated; a NUL inside fails.
+  _bool Text(_dword units, _char* text) {
     if (units > kManifestNameLimit) {
       PrintTraceAndError(u"[RM] Manifest name too long : %u units at byte %u", units, mAt);
       return _false;
     }
     if ((mSize - mAt) / 2 < units) return _false;
-    _char local[kManifestNameLimit + 1];
-    for (_dword i = 0; i < units; ++i) local[i] = _char(mData[mAt + 2 * i] | mData[mAt + 2 * i + 1] << 8);
-    local[units] = 0;
-    text.Assign(local, units);
+    const _byte* at = mData + mAt;
+    _bool hasNul = _false;
+    for (_dword i = 0; i < units; ++i) {
+      text[i] = _char(at[2 * i] | at[2 * i + 1] << 8);
+      hasNul |= text[i] == 0;
+    }
+    text[units] = 0;
     mAt += 2 * units;
-    return text.Length() == units;  // no NUL inside
+    return !hasNul;
   }
 
  private:
@@ -67,7 +72,9 @@ _bool ReadBinaryManifest(const _byte* data, _dword size, ManifestContents& conte
     _dword units = 0;
     if (!cursor.Word(units)) return Damaged(cursor);
     if (units == 0) break;
-    String name, package;
+    // Decoded on the stack: the contents allocate only what they keep.
+    _char name[kManifestNameLimit + 1];
+    _char package[kManifestNameLimit + 1];
     Digest md5;
     _dword length = 0, offset = 0, packageUnits = 0;
     if (!cursor.Text(units, name) || !cursor.Word(md5.mA) || !cursor.Word(md5.mB) || !cursor.Word(md5.mC) ||
@@ -75,7 +82,7 @@ _bool ReadBinaryManifest(const _byte* data, _dword size, ManifestContents& conte
         !cursor.Text(packageUnits, package)) {
       return Damaged(cursor);
     }
-    if (!IsManifestName(name) || (!package.IsEmpty() && !IsManifestPackage(package))) return _false;
+    if (!IsManifestName(name) || (package[0] != 0 && !IsManifestPackage(package))) return _false;
     contents.Set(name, length, _long(offset), md5, package);
   }
   return _true;

@@ -22,9 +22,12 @@ namespace {
 // '*' stands for "no name" in the text form, so a name holding it would
 // not read back as itself (no file name holds one anyway).
 _bool IsManifestText(StringPtr name) {
-  const String text(name);
-  if (text.IsEmpty() || text.Length() > kManifestNameLimit || text.IndexOf(u'|') >= 0 || text.IndexOf(u'\r') >= 0 ||
-      text.IndexOf(u'\n') >= 0 || text.IndexOf(u'*') >= 0) {
+  _dword length = 0;
+  _bool separator = _false;
+  for (const _char* p = name.Str(); *p != 0 && length <= kManifestNameLimit; ++p, ++length) {
+    separator |= *p == u'|' || *p == u'\r' || *p == u'\n' || *p == u'*';
+  }
+  if (length == 0 || length > kManifestNameLimit || separator) {
     PrintTraceAndError(u"[RM] Refused manifest name : %ls", name.Str());
     return _false;
   }
@@ -105,7 +108,16 @@ void ManifestContents::Swap(ManifestContents& other) {
 }
 
 _bool ManifestContents::HasPackage(StringPtr name) const {
-  return mPackageSet.Find(String(name).ToLower()) != _null;
+  // Asked once per entry while a manifest loads: short names are lowered on
+  // the stack.
+  _char lowered[kManifestNameLimit + 1];
+  _dword length = 0;
+  for (const _char* p = name.Str(); *p != 0; ++p) {
+    if (length == kManifestNameLimit) return mPackageSet.Find(String(name).ToLower()) != _null;
+    lowered[length++] = FoldLower(*p);
+  }
+  lowered[length] = 0;
+  return mPackageSet.FindText(lowered) != _null;
 }
 
 // The same entries, in the same order, over more chains.

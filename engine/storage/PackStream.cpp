@@ -4,9 +4,9 @@
 
 namespace Orvex {
 
-PackStream::PackStream(ResourceLock* lock, StringPtr name, File* file, _qword start, _dword length,
+PackStream::PackStream(ResourceLock* lock, String&& name, File* file, _qword start, _dword length,
                        const Digest& checksum, const DataKey& key)
-    : DataStream(lock, name, length, checksum), mFile(file), mStart(start), mKey(key) {}
+    : DataStream(lock, static_cast<String&&>(name), length, checksum), mFile(file), mStart(start), mKey(key) {}
 
 _bool PackStream::Read(void* buffer, _dword length, _dword offset) {
   LockScope hold(mLock);

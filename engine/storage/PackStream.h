@@ -12,7 +12,7 @@ namespace Orvex {
 // written.
 class PackStream : public DataStream {
  public:
-  PackStream(ResourceLock* lock, StringPtr name, File* file, _qword start, _dword length, const Digest& checksum,
+  PackStream(ResourceLock* lock, String&& name, File* file, _qword start, _dword length, const Digest& checksum,
              const DataKey& key);
 
   _bool Read(void* buffer, _dword length, _dword offset) override;

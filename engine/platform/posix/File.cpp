@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 
 #include "engine/platform/Directory.h"
@@ -48,6 +49,8 @@ _bool File::Create(StringPtr path) {
   return mHandle != _null;
 }
 
+_bool File::CreateMovable(StringPtr path) { return Create(path); }
+
 _bool File::OpenForRead(StringPtr path) {
   Close();
   NativePath native(path);
@@ -87,6 +90,13 @@ _qword File::Tell() const {
   if (mHandle == _null) return 0;
   off_t position = ::lseek(DescriptorOf(mHandle), 0, SEEK_CUR);
   return position < 0 ? 0 : _qword(position);
+}
+
+_bool File::MoveTo(StringPtr path, StringPtr target) {
+  if (mHandle == _null || target.IsEmpty()) return _false;
+  NativePath from(path);
+  NativePath to(target);
+  return from.IsValid() && to.IsValid() && ::rename(from.Bytes(), to.Bytes()) == 0;
 }
 
 _bool File::Flush() {

@@ -1,12 +1,23 @@
 #include <windows.h>
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "engine/platform/Directory.h"
 #include "engine/platform/File.h"
 #include "engine/platform/win32/WideText.h"
 
+extern "C" NTSTATUS NTAPI NtReadFile(HANDLE file, HANDLE event, PIO_APC_ROUTINE apc, PVOID apcContext,
+                                     PIO_STATUS_BLOCK status, PVOID buffer, ULONG length, PLARGE_INTEGER offset,
+                                     PULONG key);
+
 namespace Orvex {
 
 namespace {
+
+constexpr NTSTATUS kEndOfFile = NTSTATUS(0xC0000011L);
 
 void ClearReadOnly(const wchar_t* path) {
   DWORD attributes = ::GetFileAttributesW(path);
@@ -28,6 +39,16 @@ _bool File::Create(StringPtr path) {
   MakeParentDirectories(path);
   ClearReadOnly(Wide(path.Str()));
   mHandle = Open(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS,
+                 FILE_ATTRIBUTE_NORMAL);
+  return mHandle != _null;
+}
+
+_bool File::CreateMovable(StringPtr path) {
+  Close();
+  if (path.IsEmpty()) return _false;
+  MakeParentDirectories(path);
+  ClearReadOnly(Wide(path.Str()));
+  mHandle = Open(Wide(path.Str()), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_ALWAYS,
                  FILE_ATTRIBUTE_NORMAL);
   return mHandle != _null;
 }
@@ -87,6 +108,27 @@ _bool File::SetLength(_qword n) {
   return Seek(position) && ok;
 }
 
+_bool File::MoveTo(StringPtr path, StringPtr target) {
+  if (mHandle == _null || target.IsEmpty()) return _false;
+  const wchar_t* name = Wide(target.Str());
+  const size_t units = target.Length();
+  // The name follows the fixed part of the record.
+  const DWORD size = DWORD(offsetof(FILE_RENAME_INFO, FileName) + (units + 1) * sizeof(wchar_t));
+  std::vector<_byte> record(size);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = DWORD(units * sizeof(wchar_t));
+  std::memcpy(info->FileName, name, (units + 1) * sizeof(wchar_t));
+  if (::SetFileInformationByHandle(mHandle, FileRenameInfo, info, size)) return _true;
+  // A system without the move by handle moves by name.
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_INVALID_PARAMETER && error != ERROR_CALL_NOT_IMPLEMENTED && error != ERROR_NOT_SUPPORTED) {
+    return _false;
+  }
+  return ::MoveFileExW(Wide(path.Str()), name, MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
 _bool File::Flush() { return mHandle != _null && ::FlushFileBuffers(mHandle) != FALSE; }
 
 // Both transfers repeat until all n bytes moved, the end of the file is
@@ -103,24 +145,25 @@ _bool File::ReadHandle(void* buffer, _dword n, _dword& done) {
   return _true;
 }
 
-// The offset rides in an OVERLAPPED on the synchronous handle: one call,
-// no seek of its own (the file pointer ends after the bytes read).
+// The system's own positional read: the offset goes with the call, and no
+// completion value, so no completion packet is queued. (ReadFile with an
+// OVERLAPPED passes the OVERLAPPED as one, which Wine 8 queues with a round
+// trip to its server on every read, about as long as a 64 KiB read from
+// the cache; a seek before a plain read is a second call.)
 _bool File::ReadHandleAt(_qword position, void* buffer, _dword n, _dword& done) {
   _byte* bytes = static_cast<_byte*>(buffer);
   done = 0;
   while (done < n) {
-    const _qword at = position + done;
-    OVERLAPPED where = {};
-    where.Offset = DWORD(at);
-    where.OffsetHigh = DWORD(at >> 32);
-    DWORD count = 0;
-    if (!::ReadFile(mHandle, bytes + done, n - done, &count, &where)) {
-      // Reading at or past the end is the end of the file, not an error.
-      if (::GetLastError() == ERROR_HANDLE_EOF) break;
-      return done > 0;
-    }
-    if (count == 0) break;
-    done += count;
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(position + done);
+    IO_STATUS_BLOCK status = {};
+    const NTSTATUS result =
+        ::NtReadFile(mHandle, nullptr, nullptr, nullptr, &status, bytes + done, n - done, &at, nullptr);
+    // Reading at or past the end is the end of the file, not an error.
+    if (result == kEndOfFile) break;
+    if (result < 0) return done > 0;
+    if (status.Information == 0) break;
+    done += _dword(status.Information);
   }
   return _true;
 }

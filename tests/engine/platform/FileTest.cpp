@@ -225,6 +225,27 @@ TEST(File, ReadAtPositions) {
   EXPECT_EQ(std::string("34"), std::string(got, 2));
 }
 
+// A file written under a temporary name moves into place through its open
+// handle, replacing what was there, and stays readable through it; a move
+// into a missing folder or while closed fails and the file keeps its name.
+TEST(File, MovableFileMovesWhileOpen) {
+  TestDirectory dir;
+  dir.Put("target.bin", "old");
+  File file;
+  EXPECT_FALSE(file.MoveTo(P(dir.Path("x.tmp")), P(dir.Path("target.bin"))));
+  ASSERT_TRUE(file.CreateMovable(P(dir.Path("x.tmp"))));
+  ASSERT_TRUE(file.Write("new bytes", 9));
+  EXPECT_FALSE(file.MoveTo(P(dir.Path("x.tmp")), P(dir.Path("missing/target.bin"))));
+  EXPECT_TRUE(dir.IsFile("x.tmp"));
+  ASSERT_TRUE(file.MoveTo(P(dir.Path("x.tmp")), P(dir.Path("target.bin"))));
+  EXPECT_FALSE(dir.IsFile("x.tmp"));
+  char back[9] = {};
+  EXPECT_TRUE(file.ReadAt(0, back, 9));
+  EXPECT_EQ("new bytes", std::string(back, 9));
+  file.Close();
+  EXPECT_EQ("new bytes", dir.Get("target.bin"));
+}
+
 TEST(File, IntegersAreLittleEndian) {
   TestDirectory dir;
   File file;

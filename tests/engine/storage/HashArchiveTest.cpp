@@ -136,6 +136,31 @@ TEST(HashArchive, RoundTripAndOneItemPerKey) {
   EXPECT_EQ(std::string::npos, file.find("d\0i\0r\0", 0, 6));
 }
 
+// A stream is named by the archive's name and the item's normalised name,
+// whichever form the name was asked in.
+TEST(HashArchive, StreamsAreNamedByTheNormalisedName) {
+  TestDirectory dir;
+  const std::u16string path = dir.Path("a.pak");
+  EXPECT_TRUE(WriteText(*Created(path), u"Dir/Big.bin", "x"));
+  const std::u16string key = Testing::Text(ItemKeyText(ItemKeyOf(u"dir\\big.bin")));
+  const struct {
+    const _char* archive;
+    std::u16string asked;
+    std::u16string named;
+  } cases[] = {
+      {u"", u"DIR/Sub/../Big.bin", u"dir\\big.bin"}, {u"Pack", u"DIR/Sub/../Big.bin", u"pack\\dir\\big.bin"},
+      {u"", key, key},                                {u"pack", key, u"pack\\" + key},
+  };
+  for (const auto& c : cases) {
+    HashArchive archive(nullptr, c.archive);
+    ASSERT_TRUE(archive.Open(path.c_str(), _false, 0, 0));
+    IDataStream* stream = archive.OpenStream(c.asked.c_str());
+    ASSERT_NE(nullptr, stream);
+    EXPECT_EQ(c.named, Testing::Text(stream->GetName())) << (&c - cases);
+    ReleaseStream(stream);
+  }
+}
+
 // Enumeration gives "<" and 32 hexadecimal digits per item, each opening
 // the same item; a callback's false stops it with -1.
 TEST(HashArchive, EnumeratedNamesOpenTheirItems) {

@@ -39,3 +39,18 @@ TEST(ItemKey, HexadecimalNamesAndTheirText) {
   const ItemKey named = ItemKeyOf(u"some\\item.bin");
   EXPECT_EQ(named, ItemKeyOf(ItemKeyText(named)));
 }
+
+// The buffer form gives the same key and stored text as the allocating
+// form; a "<" name or one too long for the buffer stores nothing.
+TEST(ItemKey, BufferFormAgreesWithTheStringForm) {
+  const std::u16string longName(kPathUnits, u'y');
+  for (const std::u16string& name : {std::u16string(u"Data/Textures/../A.PNG"), std::u16string(u".\\x\\\\y.bin"),
+                                     std::u16string(u"<1f"), std::u16string(u""), longName}) {
+    String stored;
+    _char buffer[kPathUnits];
+    buffer[0] = u'!';
+    EXPECT_EQ(ItemKeyOf(name.c_str(), &stored), ItemKeyOf(name.c_str(), buffer)) << name.size();
+    const bool kept = name.size() < kPathUnits && name[0] != u'<';
+    EXPECT_EQ(kept ? Text(stored) : std::u16string(), std::u16string(buffer)) << name.size();
+  }
+}

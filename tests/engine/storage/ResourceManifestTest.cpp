@@ -206,12 +206,15 @@ TEST(ResourceManifest, OverlongNamesFailTheLoad) {
 // Names that leave the archive's directory, or that the text form cannot
 // hold, fail either form's load with a line.
 TEST(ResourceManifest, RefusedNames) {
-  const std::u16string refused[] = {u"..\\up.bin", u"c:\\x.bin", u"\\root.bin", u"a|b.bin", u"dir\\*",
-                                    u".\\here.bin"};
-  for (const auto& name : refused) {
+  // A NUL inside a name or package would cut it short: the data are damaged.
+  const std::pair<std::u16string, std::u16string> refused[] = {
+      {u"..\\up.bin", u""}, {u"c:\\x.bin", u""},  {u"\\root.bin", u""},
+      {u"a|b.bin", u""},    {u"dir\\*", u""},     {u".\\here.bin", u""},
+      {std::u16string(u"a\0b.bin", 7), u""}, {u"x.bin", std::u16string(u"p\0k", 3)}, {u"x.bin", u"pack|b"}};
+  for (const auto& [name, package] : refused) {
     ResourceManifest manifest;
     Testing::LogCapture log;
-    EXPECT_FALSE(LoadBytes(manifest, OneEntryBinary(name, u""))) << std::string(name.begin(), name.end());
+    EXPECT_FALSE(LoadBytes(manifest, OneEntryBinary(name, package))) << std::string(name.begin(), name.end());
     EXPECT_EQ(0u, manifest.GetEntryCount());
     EXPECT_EQ(1u, log.error.lines.size());
   }
