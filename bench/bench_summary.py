@@ -42,6 +42,12 @@ SCRIPT_ROWS = [
 ]
 
 
+def plain_name(name):
+    """A benchmark's name without the settings Google Benchmark appends
+    ("/min_time:2.000", "/iterations:6", "/real_time"), its arguments kept."""
+    return "/".join(part for part in name.split("/") if ":" not in part and part not in ("real_time", "manual_time"))
+
+
 def load_benchmarks(path):
     """name -> counters of the benchmark's first run (not an aggregate)."""
     try:
@@ -54,7 +60,7 @@ def load_benchmarks(path):
         if entry.get("run_type", "iteration") != "iteration" or "error_occurred" in entry:
             continue
         name = entry.get("run_name") or entry.get("name", "")
-        found.setdefault(name, entry)
+        found.setdefault(plain_name(name), entry)
     return found
 
 

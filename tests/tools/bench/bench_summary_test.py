@@ -53,6 +53,12 @@ class BenchSummaryTest(unittest.TestCase):
             ([dict(entry(ARCHIVE, ratio=0.99), run_type="aggregate"), entry(ARCHIVE, ratio=0.5),
               entry(ARCHIVE, ratio=0.95)], "Hash archive, every item of 256 MiB, 64", "0.500; goal >= 0.80; not met"),
             ([entry(ARCHIVE, ratio=0.9, error_occurred=True)], "Hash archive, every item of 256 MiB, 64", "not run"),
+            # The settings Google Benchmark appends to a name do not hide it.
+            ([entry(REPAINT + "/min_time:2.000", ratio=0.5)], "Layered", "2.00x the reference; goal <= 3.00x; met"),
+            ([entry(ARCHIVE + "/min_time:1.000", ratio=0.9), entry("BM_HashArchiveReadAll256MiB/1024/min_time:1.000",
+              ratio=0.1)], "Hash archive, every item of 256 MiB, 64", "0.900; goal >= 0.80; met"),
+            ([entry("BM_ResourceDownloaderWeb256MiB/iterations:2/real_time", ratio=0.2, goal_ratio=0.8)],
+             "Resource downloader, 256 MiB, test server", "0.200; goal >= 0.80; not met"),
             ([entry(ARCHIVE)], "Hash archive, every item of 256 MiB, 64", "not run"),
             ([], "Binary manifest", "not run"),
         ]
