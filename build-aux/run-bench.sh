@@ -18,7 +18,8 @@ trap 'orvex_http_stop' EXIT
 orvex_http_start || exit 1
 if [ -x build/native-bench/orvex_bench ]; then
   echo "== native"
-  build/native-bench/orvex_bench || fail=1
+  build/native-bench/orvex_bench --benchmark_out="$ORVEX_BENCH_SHARE/native.json" --benchmark_out_format=json ||
+    fail=1
 fi
 # The display and the wine server, once, for the first benchmark under Wine.
 wine_up() {
@@ -51,7 +52,8 @@ wine_quiet() {
 if [ -f "$WIN_BUILD/orvex_bench.exe" ]; then
   wine_up
   echo "== Windows (i686, $(orvex_wine_mode_name))"
-  wine "$WIN_BUILD/orvex_bench.exe" || fail=1
+  wine "$WIN_BUILD/orvex_bench.exe" --benchmark_out="Z:${ORVEX_BENCH_SHARE//\//\\}\\win.json" \
+    --benchmark_out_format=json || fail=1
 fi
 # The message loop's idle cost, measured from outside the Windows process.
 if [ -f "$WIN_BUILD/orvex_loop_bench.exe" ]; then
@@ -82,4 +84,6 @@ if [ -f "$WIN_BUILD/orvex_typical_run_bench.exe" ] && [ -f "$WIN_BUILD/orvex_sta
   echo "== typical run (Wine)"
   python3 bench/win32/typical_run_bench.py "$WIN_BUILD" 5 || fail=1
 fi
+# Each figure that has a goal, against it, from what the runs above left.
+python3 bench/bench_summary.py "$ORVEX_BENCH_SHARE"
 exit $fail

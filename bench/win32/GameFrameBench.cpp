@@ -79,7 +79,8 @@ int Run(int seconds, std::wstring commandLine) {
     return Fail("the launcher did not start");
   }
   const double start = Now();
-  // ORVEX_BENCH_ECHO set: every log line too, for finding out why a run fails.
+  // ORVEX_BENCH_ECHO set: every log line too, with its time from the start:
+  // why a run fails, and where a start-up spends its time.
   const bool echo = ::GetEnvironmentVariableW(L"ORVEX_BENCH_ECHO", nullptr, 0) != 0;
   double page = -1, frame = -1;
   bool exited = false;
@@ -91,7 +92,7 @@ int Run(int seconds, std::wstring commandLine) {
     switch (event.dwDebugEventCode) {
       case OUTPUT_DEBUG_STRING_EVENT: {
         const std::wstring line = ReadDebugText(process.hProcess, event.u.DebugString);
-        if (echo) std::printf("log %ls\n", line.c_str());
+        if (echo) std::printf("log %8.1f %ls\n", Now() - start, line.c_str());
         if (page < 0 && line.find(L"[MC] Found game url") != std::wstring::npos) page = Now();
         if (frame < 0 && line.find(L"[MC] First game frame") != std::wstring::npos) frame = Now();
         break;

@@ -17,7 +17,8 @@ is the build itself, whose trust settings accept the sample loader.
    percentage of one core, with the wine server's share and the game's
    turns a second (the loader's update calls) beside it.
 
-No goals: the figures are reported. Each run ends as a player's would (the
+Goals: the first frame within 600 ms, resident memory at most 40 MB; the
+rest is reported. Each run ends as a player's would (the
 main window closed, the exit question answered yes).
 
 Usage: typical_run_bench.py <windows build folder> [runs]
@@ -33,12 +34,16 @@ import time
 import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import bench_summary  # noqa: E402
 from launcher_start_bench import RUNNER, start_site, time_to_window, write_config  # noqa: E402
 from loader_host_bench import publish_loaders  # noqa: E402
 from message_loop_bench import cpu_seconds, host_process, wineserver_pid, windows_path  # noqa: E402
 
 APP = "orvextypical"
 SETTLE_SECONDS = 3
+FIRST_FRAME_GOAL_MS = 600
+RESIDENT_GOAL_MB = 40
 IDLE_SECONDS = 10
 
 
@@ -196,9 +201,17 @@ def main():
             print(f"process start to the game's first frame, warm cache: {figures(frame_ms, ' ms')}; "
                   f"blank program to its window {figures(blank_ms, ' ms')}; ratio "
                   f"{statistics.median(frame_ms) / statistics.median(blank_ms):.1f}")
+            share = os.environ.get("ORVEX_BENCH_SHARE")
+            bench_summary.summary_line(
+                share, bench_summary.SCRIPT_ROWS[0], figures(frame_ms, " ms"), f"<= {FIRST_FRAME_GOAL_MS} ms",
+                statistics.median(frame_ms) <= FIRST_FRAME_GOAL_MS)
             print(f"the same with the loader downloaded (first run): {cold_ms:.0f} ms")
             print(f"resident memory in the game stage: {figures(rss, ' MB', 1)}; "
                   f"blank program {figures(blank_rss, ' MB', 1)}")
+            bench_summary.summary_line(
+                share, bench_summary.SCRIPT_ROWS[1], f"{figures(rss, ' MB', 1)}, blank program "
+                f"{statistics.median(blank_rss):.1f} MB", f"<= {RESIDENT_GOAL_MB} MB",
+                statistics.median(rss) <= RESIDENT_GOAL_MB)
             print(f"CPU with the main window minimised: {figures(cpu, '% of one core', 2)}; "
                   f"wine server meanwhile {figures(server, '%', 2)}; game turns {figures(turns, '/s', 1)}")
         finally:

@@ -2,6 +2,8 @@
 
 #include "engine/common/Kernel.h"
 #include "engine/common/Print.h"
+#include "engine/platform/ProcessInfo.h"
+#include "engine/platform/win32/Authenticode.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/LoopState.h"
 #include "launcher/core/win32/Startup.h"
@@ -19,6 +21,9 @@ const int kExitAborted = 1;
 int LauncherMain(void* instance, const char* ansiCmdLine, int show) {
   PrintTrace(u"[MC] Micro-client started");
   LauncherState& state = LauncherState::Get();
+  // The loader's signature check comes once the game page is in: the
+  // system's part of it is set up meanwhile, beside the pages.
+  SignatureSetupAhead signatureSetup(ProgramPath());
 
   StartupOutcome outcome = RunStartup(state, ansiCmdLine);
   // The desktop shortcut the scripts asked for is written beside the steps

@@ -254,6 +254,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     site = None
     timeout = 120
+    # Headers and body go out as separate writes: with Nagle's algorithm the
+    # body would wait for the client's delayed acknowledgement (up to 40 ms
+    # a reply on loopback), as no operator's web server makes it wait.
+    disable_nagle_algorithm = True
 
     def setup(self):
         tls_listener.handshake(self)

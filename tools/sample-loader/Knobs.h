@@ -16,7 +16,10 @@
 //                             settled_renders=M settled_seconds=T", S the
 //                             time from the first render to the last, M and
 //                             T the same from the first render once the
-//                             settle time has passed
+//                             settle time has passed, then
+//                             "cpu_renders=K cpu_seconds=C": C the rendering
+//                             thread's processor time over K of the settled
+//                             frames (read every 16 renders)
 //   ORVEX_SAMPLE_SETTLE_MS    the settle time in milliseconds after the first
 //                             render (default 1000)
 //   ORVEX_SAMPLE_COUNTS       file that _OrvexCreate appends the host

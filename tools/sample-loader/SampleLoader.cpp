@@ -34,7 +34,17 @@ struct Game {
   // time after the first render): what a steady frame rate is read from.
   unsigned mSettledFrames = 0;
   long long mFirstSettled = 0;
+  // The rendering thread's processor time at the first settled render and
+  // at the latest mark, and the settled frames between the two: the cost of
+  // a frame, which a busy machine changes far less than the frame rate.
+  double mFirstSettledCpu = 0;
+  double mMarkCpu = 0;
+  unsigned mMarkFrames = 0;
 };
+
+// Renders between two readings of the thread's processor time: each reading
+// is a call into Wine's server.
+constexpr unsigned kCpuMarkEvery = 16;
 
 Game& TheGame() {
   static Game game;
@@ -63,6 +73,16 @@ void SendNamedCall(HWND window) {
   const char* resultText = result.Type() != Orvex::_VAR_BOOL ? "none" : result.Bool() ? "true" : "false";
   game.mJournal.Write("call %s arguments=%u answer=%lld result=%s", Quoted(game.mKnobs.mCallName.c_str()).c_str(),
                       unsigned(call.mArguments.Count()), static_cast<long long>(answer), resultText);
+}
+
+// User and kernel time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+  FILETIME created, ended, kernel, user;
+  if (!::GetThreadTimes(::GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  auto seconds = [](const FILETIME& t) {
+    return double((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) * 1e-7;
+  };
+  return seconds(kernel) + seconds(user);
 }
 
 long long Now() {
@@ -94,8 +114,9 @@ void WriteFramesReport() {
     game.mJournal.Write("frames report not written: %s", Quoted(game.mKnobs.mFramesReport.c_str()).c_str());
     return;
   }
-  std::fprintf(file, "renders=%u seconds=%.6f settled_renders=%u settled_seconds=%.6f\n", game.mFrames, seconds,
-               game.mSettledFrames, settledSeconds);
+  std::fprintf(file, "renders=%u seconds=%.6f settled_renders=%u settled_seconds=%.6f cpu_renders=%u cpu_seconds=%.6f\n",
+               game.mFrames, seconds, game.mSettledFrames, settledSeconds, game.mMarkFrames,
+               game.mMarkCpu - game.mFirstSettledCpu);
   std::fclose(file);
 }
 
@@ -116,6 +137,8 @@ int __cdecl _OrvexCreate(HWND window, const wchar_t* first, const wchar_t* secon
   game.mFirstRender = game.mLastRender = 0;
   game.mSettledFrames = 0;
   game.mFirstSettled = 0;
+  game.mFirstSettledCpu = game.mMarkCpu = 0;
+  game.mMarkFrames = 0;
   game.mJournal.Open(game.mKnobs.mJournal);
   AppendProcessCounts(game.mKnobs.mCounts);
   game.mCreated = !game.mKnobs.mFailCreate;
@@ -143,7 +166,14 @@ void __cdecl _OrvexRender(HWND window) {
   game.mLastRender = Now();
   if (game.mFrames == 0) game.mFirstRender = game.mLastRender;
   if (game.mSettledFrames != 0 || SettledAt(game.mLastRender)) {
-    if (game.mSettledFrames++ == 0) game.mFirstSettled = game.mLastRender;
+    if (game.mSettledFrames == 0) {
+      game.mFirstSettled = game.mLastRender;
+      game.mFirstSettledCpu = game.mMarkCpu = ThreadCpuSeconds();
+    } else if (game.mSettledFrames % kCpuMarkEvery == 0) {
+      game.mMarkCpu = ThreadCpuSeconds();
+      game.mMarkFrames = game.mSettledFrames;
+    }
+    ++game.mSettledFrames;
   }
   PaintPattern(window, game.mFrames++);
   SendNamedCall(window);

@@ -1,6 +1,7 @@
 #include "ui/frame/FrameSurface.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Orvex {
 
@@ -43,6 +44,30 @@ bool FrameSurface::CopyWhole(Gdiplus::Bitmap& picture) {
   for (_long y = 0; y < mHeight; ++y) {
     std::memcpy(mBits + size_t(y) * size_t(mWidth), static_cast<const BYTE*>(data.Scan0) + ptrdiff_t(y) * data.Stride,
                 rowBytes);
+  }
+  picture.UnlockBits(&data);
+  return true;
+}
+
+bool FrameSurface::StretchWhole(Gdiplus::Bitmap& picture) {
+  const _long sourceWidth = _long(picture.GetWidth());
+  const _long sourceHeight = _long(picture.GetHeight());
+  if (mBits == nullptr || sourceWidth <= 0 || sourceHeight <= 0) return false;
+  Gdiplus::Rect all(0, 0, INT(sourceWidth), INT(sourceHeight));
+  Gdiplus::BitmapData data;
+  if (picture.LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) != Gdiplus::Ok) return false;
+  ::GdiFlush();
+  // A pixel's centre (x + 0.5) falls on source pixel (x + 0.5) * sw / dw.
+  std::vector<_long> columns(static_cast<size_t>(mWidth));
+  for (_long x = 0; x < mWidth; ++x) {
+    columns[size_t(x)] = _long(((2 * _qword(x) + 1) * _qword(sourceWidth)) / (2 * _qword(mWidth)));
+  }
+  for (_long y = 0; y < mHeight; ++y) {
+    const _long sourceY = _long(((2 * _qword(y) + 1) * _qword(sourceHeight)) / (2 * _qword(mHeight)));
+    const _dword* source =
+        reinterpret_cast<const _dword*>(static_cast<const BYTE*>(data.Scan0) + ptrdiff_t(sourceY) * data.Stride);
+    _dword* row = mBits + size_t(y) * size_t(mWidth);
+    for (_long x = 0; x < mWidth; ++x) row[x] = source[columns[size_t(x)]];
   }
   picture.UnlockBits(&data);
   return true;

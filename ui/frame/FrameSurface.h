@@ -21,6 +21,12 @@ class FrameSurface {
   // drawing it whole with source copy gives, without the drawing); false
   // and nothing changed otherwise.
   bool CopyWhole(Gdiplus::Bitmap& picture);
+  // The picture stretched over the whole surface, each pixel taken from the
+  // nearest one (what drawing it with source copy, nearest-neighbour
+  // interpolation and half-pixel offset gives, without GDI+'s cost of a
+  // stretched draw); false and nothing changed when its pixels cannot be
+  // read.
+  bool StretchWhole(Gdiplus::Bitmap& picture);
 
   HDC Dc() const { return mDc.Get(); }
   Gdiplus::Bitmap* Image() const { return mImage.get(); }

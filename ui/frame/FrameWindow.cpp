@@ -136,10 +136,10 @@ void FrameWindow::DrawPicture(Gdiplus::Graphics& graphics) {
   // The background covers the whole picture and replaces it, holes
   // included; without one the picture starts transparent. One of the
   // window's own size, the usual case, is copied as it is; another is
-  // stretched over the window.
+  // stretched over the window, by GDI+ only when its pixels cannot be read.
   if (!mBackground) {
     mSurface.Clear();
-  } else if (!mSurface.CopyWhole(*mBackground)) {
+  } else if (!mSurface.CopyWhole(*mBackground) && !mSurface.StretchWhole(*mBackground)) {
     graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
     graphics.DrawImage(mBackground.get(), Gdiplus::Rect(0, 0, outer.right, outer.bottom), 0, 0,
                        INT(mBackground->GetWidth()), INT(mBackground->GetHeight()), Gdiplus::UnitPixel);

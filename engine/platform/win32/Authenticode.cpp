@@ -104,4 +104,32 @@ SignatureCheck CheckSignature(StringPtr path) {
   return CheckSignature(file);
 }
 
+SignatureSetupAhead::SignatureSetupAhead(StringPtr path)
+    : mPath(path), mWorker([this] {
+        HeldFile file;
+        if (file.Open(mPath)) {
+          Verification verification(file);
+        }
+        // A chain of one of its certificates opens the chain engine's other
+        // stores, as the signer's chain will.
+        HCERTSTORE root = ::CertOpenSystemStoreW(0, L"ROOT");
+        if (root != nullptr) {
+          PCCERT_CONTEXT certificate = ::CertEnumCertificatesInStore(root, nullptr);
+          if (certificate != nullptr) {
+            CERT_CHAIN_PARA parameters = {};
+            parameters.cbSize = sizeof(parameters);
+            PCCERT_CHAIN_CONTEXT chain = nullptr;
+            if (::CertGetCertificateChain(nullptr, certificate, nullptr, nullptr, &parameters, 0, nullptr, &chain)) {
+              ::CertFreeCertificateChain(chain);
+            }
+            ::CertFreeCertificateContext(certificate);
+          }
+          ::CertCloseStore(root, 0);
+        }
+      }) {}
+
+SignatureSetupAhead::~SignatureSetupAhead() {
+  if (mWorker.joinable()) mWorker.join();
+}
+
 }  // namespace Orvex

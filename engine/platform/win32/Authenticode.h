@@ -1,5 +1,7 @@
 #pragma once
 
+#include <thread>
+
 #include "engine/common/String.h"
 #include "engine/common/StringPtr.h"
 #include "engine/common/Types.h"
@@ -25,5 +27,23 @@ SignatureCheck CheckSignature(const HeldFile& file);
 
 // The same for a path: the file is held for the call.
 SignatureCheck CheckSignature(StringPtr path);
+
+// The trust verification's one-time set-up on a thread of its own, started
+// at once: the first check in a process otherwise pays for the system's
+// root store (Wine builds it from the host's certificates, tens of
+// milliseconds) and for loading the trust providers. It runs a check of
+// `path` (any file; its verdict is dropped) and opens the root store.
+// Checks made meanwhile are unaffected; the destructor waits for it.
+class SignatureSetupAhead {
+ public:
+  explicit SignatureSetupAhead(StringPtr path);
+  ~SignatureSetupAhead();
+  SignatureSetupAhead(const SignatureSetupAhead&) = delete;
+  SignatureSetupAhead& operator=(const SignatureSetupAhead&) = delete;
+
+ private:
+  String mPath;
+  std::thread mWorker;
+};
 
 }  // namespace Orvex

@@ -250,7 +250,8 @@ TEST_F(SampleLoaderTest, TheEndOfAGameWritesItsRendersAndTheirSpan) {
   // A second game without renders replaces the report.
   ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
   mDelete(mWindow);
-  EXPECT_EQ(read(), "renders=0 seconds=0.000000 settled_renders=0 settled_seconds=0.000000");
+  EXPECT_EQ(read(), "renders=0 seconds=0.000000 settled_renders=0 settled_seconds=0.000000 cpu_renders=0 "
+                    "cpu_seconds=0.000000");
 
   Knob(L"ORVEX_SAMPLE_FRAMES", L"C:\\no such folder\\frames.txt");
   ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
@@ -258,6 +259,54 @@ TEST_F(SampleLoaderTest, TheEndOfAGameWritesItsRendersAndTheirSpan) {
   const std::vector<std::string> calls = Calls();
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls.back(), "frames report not written: \"C:\\\\no such folder\\\\frames.txt\"");
+  ::DeleteFileW(report.c_str());
+}
+
+// The settled frames' processor time is the rendering thread's own: frames
+// that wait cost next to nothing, frames that compute cost what they compute.
+TEST_F(SampleLoaderTest, TheFramesReportGivesTheRenderingThreadsProcessorTime) {
+  const std::wstring report = mJournal + L".frames";
+  Knob(L"ORVEX_SAMPLE_FRAMES", report.c_str());
+  Knob(L"ORVEX_SAMPLE_SETTLE_MS", L"0");
+  struct Case {
+    bool busy;  // each frame spins for 8 ms, else sleeps for as long
+  };
+  for (const Case& c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.busy ? "busy frames" : "waiting frames");
+    ASSERT_EQ(mCreate(mWindow, L"", L"", L"", 1), 1);
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_EQ(mUpdate(mWindow, 1), 1);
+      mRender(mWindow);
+      if (c.busy) {
+        const DWORD until = ::GetTickCount() + 8;
+        volatile unsigned spin = 0;
+        while (int(::GetTickCount() - until) < 0) spin = spin + 1;
+      } else {
+        ::Sleep(8);
+      }
+    }
+    mDelete(mWindow);
+    std::ifstream in(std::filesystem::path(report), std::ios::binary);
+    std::string text;
+    std::getline(in, text);
+    unsigned renders = 0, settled = 0, cpuRenders = 0;
+    double seconds = 0, settledSeconds = 0, cpuSeconds = -1;
+    ASSERT_EQ(std::sscanf(text.c_str(),
+                          "renders=%u seconds=%lf settled_renders=%u settled_seconds=%lf cpu_renders=%u "
+                          "cpu_seconds=%lf",
+                          &renders, &seconds, &settled, &settledSeconds, &cpuRenders, &cpuSeconds),
+              6)
+        << text;
+    // Read every 16 renders: the 32 settled frames before the last reading.
+    EXPECT_EQ(cpuRenders, 32u);
+    if (c.busy) {
+      EXPECT_GE(cpuSeconds, 0.15) << text;  // 32 frames of 8 ms, less a tick
+      EXPECT_LE(cpuSeconds, settledSeconds + 0.05) << text;
+    } else {
+      EXPECT_LT(cpuSeconds, 0.1) << text;
+      EXPECT_GE(settledSeconds, 0.25) << text;
+    }
+  }
   ::DeleteFileW(report.c_str());
 }
 

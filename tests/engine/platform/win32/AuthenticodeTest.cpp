@@ -77,3 +77,33 @@ TEST(Authenticode, TheCheckReadsTheHeldFileThroughItsHandle) {
   HeldFile none;
   EXPECT_FALSE(CheckSignature(none).mVerifies);
 }
+
+TEST(Authenticode, ChecksBesideAndAfterTheSetUpAheadGiveTheSameVerdicts) {
+  const std::string signer = HostFile("signer.txt");
+  ASSERT_FALSE(signer.empty()) << "fixtures missing in " << ORVEX_SIGNED_FIXTURES;
+  struct Case {
+    const char* file;
+    bool verifies;
+    std::u16string signer;
+  };
+  const Case cases[] = {{"signed.exe", true, std::u16string(signer.begin(), signer.end())},
+                        {"tampered.exe", false, u""},
+                        {"unsigned.exe", false, u""}};
+  auto checkAll = [&](const char* when) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + " " + when);
+      const SignatureCheck check = CheckSignature(Fixture(c.file).c_str());
+      EXPECT_EQ(bool(check.mVerifies), c.verifies);
+      EXPECT_EQ(std::u16string(check.mSigner.Str(), check.mSigner.Length()), c.signer);
+    }
+  };
+  {
+    // The set-up holds and checks the signed file itself meanwhile.
+    SignatureSetupAhead setup(Fixture("signed.exe").c_str());
+    checkAll("beside the set-up");
+  }
+  checkAll("after it");
+  // A set-up on a file that is not there still ends, and changes nothing.
+  { SignatureSetupAhead missing(Fixture("no-such.exe").c_str()); }
+  checkAll("after a set-up on a missing file");
+}
