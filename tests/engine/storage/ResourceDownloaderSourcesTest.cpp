@@ -3,6 +3,7 @@
 // whole answers that are cut.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -44,6 +45,53 @@ TEST(ResourceDownloaderSourcesTest, UrlWithNoDownloaderForUrlsFailsAfterTheGrace
   EXPECT_EQ(task->GetFailedCount(), 1u);
   EXPECT_EQ(log.error.Count(Failed("web.bin", u"no downloader fetches urls")), 1u);
   EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out/res1001.bin")), package.Slice(package.mItems[1]));
+  world.Downloader().ReleaseTask(task);
+}
+
+// With no downloader at all nothing asks for work: the resources of plain
+// and loading tasks still fail, named, after the grace, and the loading
+// task's callback runs. A downloader added during the grace serves them.
+TEST(ResourceDownloaderSourcesTest, TasksWithNoDownloaderAtAllComplete) {
+  TestPackage package(300000, 1436, 3);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  for (const bool started : {true, false}) {
+    SCOPED_TRACE(started ? "after Start" : "before Start");
+    Testing::LogCapture log;
+    DownloadWorld world(package, dir.Path("out"));
+    if (started) world.Downloader().Start();
+    IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+    task->AddResource(u"http://127.0.0.1:1/web.bin", u"web.bin");
+    task->AddResource(u"", u"res1001.bin");
+    std::atomic<int> calls{0};
+    IDownloadTask* loading = world.Downloader().CreateLoadingTask(
+        3, &calls, [](IDownloadTask*, void* data) { ++*static_cast<std::atomic<int>*>(data); }, &calls);
+    loading->AddResource(u"", u"res1002.bin");
+    loading->Resume();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+    ASSERT_TRUE(Testing::Eventually([&] { return calls.load() == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs));
+    EXPECT_EQ(task->GetFailedCount(), 2u);
+    EXPECT_EQ(loading->GetFailedCount(), 1u);
+    EXPECT_EQ(log.error.Count(Failed("web.bin", u"no downloader fetches urls")), 1u);
+    EXPECT_EQ(log.error.Count(Failed("res1001.bin", u"no source of the package")), 1u);
+    EXPECT_EQ(log.error.Count(Failed("res1002.bin", u"no source of the package")), 1u);
+    world.Downloader().ReleaseTask(task);
+    world.Downloader().ReleaseTask(loading);
+  }
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out2"));
+  world.Downloader().Start();
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  task->AddResource(u"", u"res1000.bin");
+  std::this_thread::sleep_for(std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs / 2));
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+  EXPECT_EQ(task->GetFailedCount(), 0u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : "), 0u);
+  EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out2/res1000.bin")), package.Slice(package.mItems[0]));
   world.Downloader().ReleaseTask(task);
 }
 
@@ -141,7 +189,9 @@ TEST(ResourceDownloaderSourcesTest, CutWholeAnswerKeepsItsBytes) {
     std::size_t requests;
     long long most;  // body bytes sent (a cut may send a few more)
   };
-  for (const Case& c : {Case{"cut=100000,200000", 3, 300000}, Case{"norange=1&cut=150000&times=1", 3, 750000}}) {
+  for (const Case& c : {Case{"cut=100000,200000", 3, 300000}, Case{"norange=1&cut=150000&times=1", 3, 750000},
+                        // More cuts than whole tries: each brought new bytes.
+                        Case{"cut=30000,100000,170000,240000,260000,280000,290000", 8, 300000}}) {
     SCOPED_TRACE(c.faults);
     TestDirectory folder;
     Testing::LogCapture log;
@@ -159,6 +209,26 @@ TEST(ResourceDownloaderSourcesTest, CutWholeAnswerKeepsItsBytes) {
     EXPECT_EQ(served.requests.size(), c.requests);
     EXPECT_LE(served.bytes, c.most + 4096);
   }
+}
+
+// Cuts that bring only a few bytes each are failed tries: a server that
+// drips a little per answer ends the resource after its tries, named.
+TEST(ResourceDownloaderSourcesTest, CutsThatBringLittleEndAfterTheTries) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(300000, 1437, 1);
+  TestDirectory folder;
+  Testing::LogCapture log;
+  DownloadWorld world(package, folder.Path());
+  const std::string id = Testing::UniqueId("dripcut");
+  std::string cuts;
+  for (int at = 1000; at < 100000; at += 1000) cuts += (cuts.empty() ? "" : ",") + std::to_string(at);
+  world.Downloader().CreateWebDownloader(Testing::AsciiWide(package.Url("id=" + id + "&cut=" + cuts)).c_str(), _null);
+  IDownloadTask* full = world.StartFull();
+  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+  EXPECT_EQ(full->GetFailedCount(), 1u);
+  EXPECT_EQ(log.error.Count(Failed(package.mItems[0].mName, u"answer cut")), 1u);
+  world.DestroyDownloader();
+  EXPECT_EQ(Testing::ReadServerLog(id).requests.size(), std::size_t(ResourceDownloader::kMaxWholeRequests));
 }
 
 }  // namespace
