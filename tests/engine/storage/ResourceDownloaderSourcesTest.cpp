@@ -9,6 +9,7 @@
 
 #include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
+#include "engine/storage/ChunkList.h"
 #include "engine/storage/DownloadTestSupport.h"
 #include "engine/storage/ResourceDownloader.h"
 #include "engine/storage/WebDownloader.h"
@@ -142,41 +143,63 @@ TEST(ResourceDownloaderSourcesTest, PackageResourcesOfATaskMadeBeforeStartWaitFo
 }
 
 // A 416 naming the package's size ends the resources beyond it at once,
-// without their tries; those before it arrive.
+// without their tries; those before it arrive, also those that share the
+// chunk the source ends in when the chunk list is set (that chunk can never
+// pass its check: their own MD5 guards them).
 TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesBeyondAtOnce) {
   ORVEX_REQUIRE_HTTP_SERVER();
   TestPackage package(3u << 20, 1433, 30);
-  const std::size_t held = 1300000;
-  TestDirectory folder;
-  Testing::LogCapture log;
-  DownloadWorld world(package, folder.Path());
-  const std::string id = Testing::UniqueId("held");
-  const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" + std::to_string(held) +
-                          "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
-  world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
-  IDownloadTask* full = world.StartFull();
-  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
-  std::size_t lost = 0;
+  // The source ends a little after a resource that ends inside a chunk.
+  std::size_t held = 0;
   for (const Testing::PackageItem& item : package.mItems) {
-    SCOPED_TRACE(item.mName);
-    if (item.mOffset + item.mLength > held) {
-      ++lost;
-      EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
-                                                       Testing::AsciiWide(std::to_string(held)))),
-                1u);
-    } else {
-      EXPECT_EQ(Testing::ReadFileBytes(folder.Root() / item.mName), package.Slice(item));
+    const std::size_t end = item.mOffset + item.mLength;
+    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) {
+      held = end + 500;
+      break;
     }
   }
-  EXPECT_GT(lost, 0u);
-  EXPECT_EQ(full->GetFailedCount(), lost);
-  world.DestroyDownloader();
-  // Up to the end in 1 MiB ranges, one short answer, one 416: no tries.
-  const auto requests = Testing::ReadServerLog(id).requests;
-  int unsatisfied = 0;
-  for (const auto& request : requests) unsatisfied += request.status == 416 ? 1 : 0;
-  EXPECT_EQ(unsatisfied, 1);
-  EXPECT_LE(requests.size(), held / (WebDownloader::kChunksPerRange * _CHUNK_SIZE) + 3);
+  ASSERT_NE(held, 0u);
+  ChunkList list;
+  list.Append(package.mBytes.data(), _dword(package.mSize));
+  list.Finish();
+  for (const bool chunkList : {false, true}) {
+    SCOPED_TRACE(chunkList ? "with the chunk list" : "without a chunk list");
+    TestDirectory folder;
+    Testing::LogCapture log;
+    DownloadWorld world(package, folder.Path());
+    if (chunkList) {
+      ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    }
+    const std::string id = Testing::UniqueId("held");
+    const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" +
+                            std::to_string(held) + "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
+    world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
+    IDownloadTask* full = world.StartFull();
+    ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+    std::size_t lost = 0;
+    for (const Testing::PackageItem& item : package.mItems) {
+      SCOPED_TRACE(item.mName);
+      if (item.mOffset + item.mLength > held) {
+        ++lost;
+        EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
+                                                         Testing::AsciiWide(std::to_string(held)))),
+                  1u);
+      } else {
+        EXPECT_TRUE(Testing::ReadFileBytes(folder.Root() / item.mName) == package.Slice(item));
+      }
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(full->GetFailedCount(), lost);
+    EXPECT_EQ(log.error.Count(u"[DL] Bad chunk : "), 0u);
+    world.DestroyDownloader();
+    // Up to the end in 1 MiB ranges, one short answer, one 416 (and with the
+    // chunk list the last chunk once more, unchecked): no tries.
+    const auto requests = Testing::ReadServerLog(id).requests;
+    int unsatisfied = 0;
+    for (const auto& request : requests) unsatisfied += request.status == 416 ? 1 : 0;
+    EXPECT_EQ(unsatisfied, 1);
+    EXPECT_LE(requests.size(), held / (WebDownloader::kChunksPerRange * _CHUNK_SIZE) + (chunkList ? 4 : 3));
+  }
 }
 
 // A cut whole answer keeps its bytes: the next asks only for the rest, or,
