@@ -202,6 +202,54 @@ TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesB
   }
 }
 
+// A package file shorter than the manifest's names its size as a 416 does:
+// what lies beyond fails at once, what lies before arrives, also with the
+// chunk list where a resource shares the chunk the file ends in.
+TEST(ResourceDownloaderSourcesTest, ShortPackageFileFailsWhatLiesBeyondAtOnce) {
+  TestPackage package(3u << 20, 1438, 30);
+  std::size_t held = 0;
+  for (const Testing::PackageItem& item : package.mItems) {
+    const std::size_t end = item.mOffset + item.mLength;
+    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) {
+      held = end + 500;
+      break;
+    }
+  }
+  ASSERT_NE(held, 0u);
+  TestDirectory dir;
+  dir.Put("short.bin", std::string(reinterpret_cast<const char*>(package.mBytes.data()), held));
+  ChunkList list;
+  list.Append(package.mBytes.data(), _dword(package.mSize));
+  list.Finish();
+  for (const bool chunkList : {false, true}) {
+    SCOPED_TRACE(chunkList ? "with the chunk list" : "without a chunk list");
+    const std::string out = chunkList ? "checked" : "plain";
+    Testing::LogCapture log;
+    DownloadWorld world(package, dir.Path(out));
+    if (chunkList) {
+      ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    }
+    world.Downloader().CreateCopyDownloader(dir.Path("short.bin").c_str());
+    IDownloadTask* full = world.StartFull();
+    ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+    std::size_t lost = 0;
+    for (const Testing::PackageItem& item : package.mItems) {
+      SCOPED_TRACE(item.mName);
+      if (item.mOffset + item.mLength > held) {
+        ++lost;
+        EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
+                                                         Testing::AsciiWide(std::to_string(held)))),
+                  1u);
+      } else {
+        EXPECT_TRUE(Testing::ReadFileBytes(dir.Native(out + "/" + item.mName)) == package.Slice(item));
+      }
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(full->GetFailedCount(), lost);
+    EXPECT_EQ(log.error.Count(u"[DL] Bad chunk : "), 0u);
+  }
+}
+
 // A cut whole answer keeps its bytes: the next asks only for the rest, or,
 // from a server that sends no ranges, for the whole resource again.
 TEST(ResourceDownloaderSourcesTest, CutWholeAnswerKeepsItsBytes) {
