@@ -28,8 +28,15 @@ _bool CopyDownloader::Download(DownloadRequest& request) {
     if (mBlock.Size() < length && !mBlock.Create(length)) return _false;
     _dword done = 0;
     const _bool read = mFile.Seek(at) && mFile.Read(mBlock.Data(), length, &done);
-    // A short file still gives what it holds; the rest counts as missing.
+    // A short file still gives what it holds; the rest counts as missing,
+    // and the file's size tells where the package ends here.
     if (read && done != 0) OnData(request, mBlock.Data(), done, 0);
+    if (read && done != length) {
+      const _qword size = mFile.Size();
+      const _qword start = mBaseOffset > 0 ? _qword(mBaseOffset) : 0;
+      const _qword held = size > start ? size - start : 0;
+      request.mSourceSize = held < _qword(request.mStart) + done ? _long(held) : _long(_qword(request.mStart) + done);
+    }
     return read && done == length;
   }
   if (GetName().IsEmpty() || request.mName.IsEmpty()) return _false;

@@ -8,7 +8,8 @@ namespace Orvex {
 
 // Copies from local storage: a package file (optionally "path?offset",
 // the package starting at that offset of the file), whose byte ranges it
-// serves, or a folder holding each resource as a file under its name.
+// serves, or a folder holding each resource as a file under its name. A
+// read past the file's end names the package bytes the file holds.
 class CopyDownloader : public Downloader {
  public:
   static constexpr _dword kChunksPerRead = 16;

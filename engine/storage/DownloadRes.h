@@ -96,6 +96,10 @@ class DownloadRes {
   // Bytes from 0 on kept from cut whole answers: the next one asks only
   // for the rest (0: none kept).
   _dword mKeptWhole = 0;
+  // The most bytes a cut answer ever left kept: one that passed it by
+  // kResumeProgress was no failed try. Never lowered, so such tries are
+  // bounded by the length.
+  _dword mResumeMark = 0;
   // No downloader can serve it: it waits for one since this tick, and is
   // given up after a grace.
   _bool mWaitsForSource = _false;

@@ -23,7 +23,8 @@ struct DownloadRequest {
   // that serves ranges sends only the rest.
   _dword mResume = 0;
   // Whole resources: the answer was cut (its bytes are a part, from
-  // mResume on); ranges: the source named its size in a 416 answer.
+  // mResume on); ranges: the source named its size (a 416 answer, a
+  // package file shorter than asked).
   _bool mCut = _false;
   _long mSourceSize = -1;
 

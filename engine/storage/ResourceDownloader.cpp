@@ -35,9 +35,12 @@ ResourceDownloader::ResourceDownloader(IResourceManager* manager, const Resource
   mStore.mBlocks = &mBlocks;
   if (mManifest == _null) mManifest = static_cast<const ResourceManifest*>(gKernel->GetResourceIndex());
   gKernel->SetResourceDownloader(this);
+  mSweeper.Post(SweepTask, this, 0);
+  if (!mSweeper.Start(kSweepIntervalMs)) PrintTraceAndError(u"[DL] Downloader has no sweeper thread");
 }
 
 ResourceDownloader::~ResourceDownloader() {
+  mSweeper.Stop();
   ClearDownloaders();
   // Checks still queued hold resources: they end first.
   mCheckQueue.Drain();
@@ -385,6 +388,7 @@ _bool ResourceDownloader::SetChunkList(const ChunkList& list) {
   }
   mChunkList.CopyFrom(list);
   mChecksChunks = _true;
+  mCheckedChunks = mChunkList.Count();
   return _true;
 }
 

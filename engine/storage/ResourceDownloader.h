@@ -3,6 +3,7 @@
 #include "engine/common/Array.h"
 #include "engine/common/Hash.h"
 #include "engine/common/KeptBlocks.h"
+#include "engine/platform/WorkerThread.h"
 #include "engine/storage/ChunkList.h"
 #include "engine/storage/ChunkRecord.h"
 #include "engine/storage/DownloadCheckQueue.h"
@@ -33,7 +34,13 @@ class ResourceManifest;
 // name) waits kSourceGraceMs for one to be added, counted again from each
 // downloader added, then is given up. Once every range source said (in a
 // 416 answer) that its package is shorter than the manifest's, the
-// resources beyond its end are given up at once.
+// resources beyond its end are given up at once; with a chunk list, the
+// chunk that holds that end is no longer checked as a chunk (its
+// resources' own MD5 still are).
+//
+// While there is no downloader at all nothing idles: a sweeper thread then
+// looks at the tasks every kSweepIntervalMs, so that their resources still
+// fail after the grace and the tasks complete.
 class ResourceDownloader : public IResourceDownloader {
  public:
   static constexpr _dword kMaxChunkFailures = 5;
@@ -44,6 +51,10 @@ class ResourceDownloader : public IResourceDownloader {
   static constexpr _dword kKeptBytes = 24u << 20;
   static constexpr _dword kCompletionWalkMs = 30;
   static constexpr _dword kSourceGraceMs = 2000;
+  static constexpr _long kSweepIntervalMs = 100;
+  // A cut whole answer that kept at least this many new bytes is progress,
+  // not a failed try; such resumes are bounded by the resource's length.
+  static constexpr _dword kResumeProgress = 65536;
 
   // The manager and manifest default to the kernel's.
   explicit ResourceDownloader(IResourceManager* manager = _null, const ResourceManifest* manifest = _null);
@@ -127,7 +138,11 @@ class ResourceDownloader : public IResourceDownloader {
   static void OnData(IDownloader* downloader, const DownloadRequest& request, const void* data, _dword length,
                      _dword offset, void* owner);
   static void OnEnd(IDownloader* downloader, const DownloadRequest& request, _bool complete, void* owner);
+  // With a null downloader only the resources no source can serve are
+  // looked at.
   void ChooseWork(Downloader* downloader);
+  static _bool SweepTask(WorkerThread* worker, void* owner, _dword);
+  void Sweep();
   _bool ChooseInTask(DownloadTask* task, Downloader* downloader, Choice& choice);
   void RequestChunk(Downloader* downloader, _dword k);
   // Whether a chunk may be asked for now.
@@ -202,6 +217,11 @@ class ResourceDownloader : public IResourceDownloader {
   _dword mBucketSecond = 0;
   // Drained before the resources go.
   DownloadCheckQueue mCheckQueue;
+  // The chunks from this one on are not checked as chunks: a range source
+  // ends inside it.
+  _dword mCheckedChunks = 0;
+  // Stopped first of all in the destructor.
+  WorkerThread mSweeper;
 };
 
 }  // namespace Orvex

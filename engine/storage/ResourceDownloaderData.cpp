@@ -118,7 +118,7 @@ void ResourceDownloader::ReceivePiece(_dword k, _dword start, _dword end, const 
   if (chunk == _null || !chunk->IsTracked()) return;
   Array<ChunkSpan> fresh;
   chunk->Receive(start, end, fresh);
-  if (mChecksChunks && k < mChunkList.Count()) {
+  if (mChecksChunks && k < mCheckedChunks) {
     if (!HoldPiece(k, fresh, start, data)) return;
     const ChunkSpan whole = ChunkBounds(k);
     Deliver(k, whole, whole.mStart, mResChunks[k]->mBytes.Data(), checks);
@@ -259,6 +259,12 @@ void ResourceDownloader::RequestEnded(Downloader* downloader, const DownloadRequ
   // An answer that brought the resource is no failure; one that did not
   // (an error, a wrong size, a failed check) waits before the next try.
   if (stopping || res->IsDone() || res->IsChecking()) return;
+  if (res->mKeptWhole >= res->mResumeMark + kResumeProgress) {
+    // A cut answer that brought new bytes: the rest comes without a pause.
+    res->mResumeMark = res->mKeptWhole;
+    if (res->mWholeRequests != 0) --res->mWholeRequests;
+    return;
+  }
   if (res->mWholeRequests >= kMaxWholeRequests) {
     res->GiveUp(res->mProblem != _null ? res->mProblem : u"source failing");
     Finished(res);

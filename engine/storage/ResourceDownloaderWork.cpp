@@ -48,11 +48,24 @@ void ResourceDownloader::FindSources(Choice& choice) const {
   choice.mServedEnd = choice.mRangeSource ? served : kUnknownEnd;
 }
 
+_bool ResourceDownloader::SweepTask(WorkerThread*, void* owner, _dword) {
+  static_cast<ResourceDownloader*>(owner)->Sweep();
+  return _true;
+}
+
+void ResourceDownloader::Sweep() {
+  {
+    LockScope hold(&mLock);
+    if (mDownloaders.Count() != 0) return;
+  }
+  ChooseWork(_null);
+}
+
 void ResourceDownloader::ChooseWork(Downloader* downloader) {
   LockScope hold(&mLock);
   // A stopping downloader takes no request: a chunk given to it would count
   // as in flight for good.
-  if (downloader->IsStopping()) return;
+  if (downloader != _null && downloader->IsStopping()) return;
   Choice choice;
   FindSources(choice);
   _bool done = _false;
@@ -62,7 +75,7 @@ void ResourceDownloader::ChooseWork(Downloader* downloader) {
       if (!task->IsPaused()) done = ChooseInTask(task, downloader, choice);
     }
   }
-  if (!done) {
+  if (!done && downloader != _null) {
     const _long k = choice.mSecond >= 0 ? choice.mSecond : choice.mThird;
     if (k >= 0) RequestChunk(downloader, _dword(k));
   }
@@ -71,7 +84,7 @@ void ResourceDownloader::ChooseWork(Downloader* downloader) {
 
 _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloader, Choice& choice) {
   const _bool urgent = task->GetPriority() >= 2;
-  const _bool hasBase = !downloader->GetName().IsEmpty();
+  const _bool hasBase = downloader != _null && !downloader->GetName().IsEmpty();
   const _dword now = Clock::Tick();
   const Array<DownloadRes*>& resources = task->Resources();
   for (_dword r = 0; r < resources.Count(); ++r) {
@@ -95,7 +108,7 @@ _bool ResourceDownloader::ChooseInTask(DownloadTask* task, Downloader* downloade
       continue;
     }
     res->mWaitsForSource = _false;
-    if (res->mWeb == hasBase) continue;
+    if (downloader == _null || res->mWeb == hasBase) continue;
     const _bool ranged = downloader->ServesRanges() && spanned;
     if (!ranged) {
       // Ranges need a package offset; a source that serves none is asked
@@ -183,6 +196,15 @@ void ResourceDownloader::SourceSizeKnown(Downloader* downloader, _long size) {
     }
   }
   for (_dword i = 0; i < beyond.Count(); ++i) GiveUpBeyond(beyond[i], choice.mServedEnd);
+  // The chunk the source ends in can never be whole: its resources below
+  // the end are checked by their own MD5, and it starts over unchecked.
+  const _dword checked = _dword(choice.mServedEnd / _CHUNK_SIZE);
+  for (_dword k = checked; mChecksChunks && k < mCheckedChunks && k < mResChunkCount; ++k) {
+    if (mResChunks[k] == _null) continue;
+    ResetChunk(k, _null);
+    mResChunks[k]->mFailures = 0;
+  }
+  if (checked < mCheckedChunks) mCheckedChunks = checked;
 }
 
 void ResourceDownloader::RequestChunk(Downloader* downloader, _dword k) {

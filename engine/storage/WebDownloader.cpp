@@ -29,7 +29,11 @@ void WebDownloader::SplitBase(StringPtr url, String& base, _long& offset) {
   const _long mark = base.IndexOf(u'?');
   if (mark >= 0) {
     _long value = 0;
-    for (const _char* c = base.Str() + mark + 1; *c >= u'0' && *c <= u'9'; ++c) value = value * 10 + (*c - u'0');
+    // Too large an offset stays at the largest: the source then holds
+    // nothing of the package, rather than some wrapped place.
+    for (const _char* c = base.Str() + mark + 1; *c >= u'0' && *c <= u'9'; ++c) {
+      value = value > (kLargestOffset - (*c - u'0')) / 10 ? kLargestOffset : value * 10 + (*c - u'0');
+    }
     offset = value;
     base = base.SubString(0, _dword(mark));
   }

@@ -24,6 +24,8 @@ class WebDownloader : public Downloader {
   // Never-asked chunks that follow each other go out as one range of up to
   // 1 MiB: each request costs the server a round trip and a seek.
   static constexpr _dword kChunksPerRange = 16;
+  // The largest base offset "base?offset" names.
+  static constexpr _long kLargestOffset = 0x7FFFFFFF;
 
   // A null connection: the downloader makes (and later releases) its own;
   // a given connection stays the caller's.

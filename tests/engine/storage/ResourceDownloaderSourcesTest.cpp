@@ -3,11 +3,13 @@
 // whole answers that are cut.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
+#include "engine/storage/ChunkList.h"
 #include "engine/storage/DownloadTestSupport.h"
 #include "engine/storage/ResourceDownloader.h"
 #include "engine/storage/WebDownloader.h"
@@ -44,6 +46,53 @@ TEST(ResourceDownloaderSourcesTest, UrlWithNoDownloaderForUrlsFailsAfterTheGrace
   EXPECT_EQ(task->GetFailedCount(), 1u);
   EXPECT_EQ(log.error.Count(Failed("web.bin", u"no downloader fetches urls")), 1u);
   EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out/res1001.bin")), package.Slice(package.mItems[1]));
+  world.Downloader().ReleaseTask(task);
+}
+
+// With no downloader at all nothing asks for work: the resources of plain
+// and loading tasks still fail, named, after the grace, and the loading
+// task's callback runs. A downloader added during the grace serves them.
+TEST(ResourceDownloaderSourcesTest, TasksWithNoDownloaderAtAllComplete) {
+  TestPackage package(300000, 1436, 3);
+  TestDirectory dir;
+  package.WriteFile(dir.Native("pack.bin").string());
+  for (const bool started : {true, false}) {
+    SCOPED_TRACE(started ? "after Start" : "before Start");
+    Testing::LogCapture log;
+    DownloadWorld world(package, dir.Path("out"));
+    if (started) world.Downloader().Start();
+    IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+    task->AddResource(u"http://127.0.0.1:1/web.bin", u"web.bin");
+    task->AddResource(u"", u"res1001.bin");
+    std::atomic<int> calls{0};
+    IDownloadTask* loading = world.Downloader().CreateLoadingTask(
+        3, &calls, [](IDownloadTask*, void* data) { ++*static_cast<std::atomic<int>*>(data); }, &calls);
+    loading->AddResource(u"", u"res1002.bin");
+    loading->Resume();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+    ASSERT_TRUE(Testing::Eventually([&] { return calls.load() == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs));
+    EXPECT_EQ(task->GetFailedCount(), 2u);
+    EXPECT_EQ(loading->GetFailedCount(), 1u);
+    EXPECT_EQ(log.error.Count(Failed("web.bin", u"no downloader fetches urls")), 1u);
+    EXPECT_EQ(log.error.Count(Failed("res1001.bin", u"no source of the package")), 1u);
+    EXPECT_EQ(log.error.Count(Failed("res1002.bin", u"no source of the package")), 1u);
+    world.Downloader().ReleaseTask(task);
+    world.Downloader().ReleaseTask(loading);
+  }
+  Testing::LogCapture log;
+  DownloadWorld world(package, dir.Path("out2"));
+  world.Downloader().Start();
+  IDownloadTask* task = world.Downloader().CreateTask(2, nullptr);
+  task->AddResource(u"", u"res1000.bin");
+  std::this_thread::sleep_for(std::chrono::milliseconds(ResourceDownloader::kSourceGraceMs / 2));
+  world.Downloader().CreateCopyDownloader(dir.Path("pack.bin").c_str());
+  ASSERT_TRUE(Testing::WaitForAllDone(task, 20));
+  EXPECT_EQ(task->GetFailedCount(), 0u);
+  EXPECT_EQ(log.error.Count(u"[DL] Resource failed : "), 0u);
+  EXPECT_EQ(Testing::ReadFileBytes(dir.Native("out2/res1000.bin")), package.Slice(package.mItems[0]));
   world.Downloader().ReleaseTask(task);
 }
 
@@ -94,41 +143,111 @@ TEST(ResourceDownloaderSourcesTest, PackageResourcesOfATaskMadeBeforeStartWaitFo
 }
 
 // A 416 naming the package's size ends the resources beyond it at once,
-// without their tries; those before it arrive.
+// without their tries; those before it arrive, also those that share the
+// chunk the source ends in when the chunk list is set (that chunk can never
+// pass its check: their own MD5 guards them).
 TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesBeyondAtOnce) {
   ORVEX_REQUIRE_HTTP_SERVER();
   TestPackage package(3u << 20, 1433, 30);
-  const std::size_t held = 1300000;
-  TestDirectory folder;
-  Testing::LogCapture log;
-  DownloadWorld world(package, folder.Path());
-  const std::string id = Testing::UniqueId("held");
-  const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" + std::to_string(held) +
-                          "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
-  world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
-  IDownloadTask* full = world.StartFull();
-  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
-  std::size_t lost = 0;
+  // The source ends a little after a resource that ends inside a chunk.
+  std::size_t held = 0;
   for (const Testing::PackageItem& item : package.mItems) {
-    SCOPED_TRACE(item.mName);
-    if (item.mOffset + item.mLength > held) {
-      ++lost;
-      EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
-                                                       Testing::AsciiWide(std::to_string(held)))),
-                1u);
-    } else {
-      EXPECT_EQ(Testing::ReadFileBytes(folder.Root() / item.mName), package.Slice(item));
+    const std::size_t end = item.mOffset + item.mLength;
+    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) {
+      held = end + 500;
+      break;
     }
   }
-  EXPECT_GT(lost, 0u);
-  EXPECT_EQ(full->GetFailedCount(), lost);
-  world.DestroyDownloader();
-  // Up to the end in 1 MiB ranges, one short answer, one 416: no tries.
-  const auto requests = Testing::ReadServerLog(id).requests;
-  int unsatisfied = 0;
-  for (const auto& request : requests) unsatisfied += request.status == 416 ? 1 : 0;
-  EXPECT_EQ(unsatisfied, 1);
-  EXPECT_LE(requests.size(), held / (WebDownloader::kChunksPerRange * _CHUNK_SIZE) + 3);
+  ASSERT_NE(held, 0u);
+  ChunkList list;
+  list.Append(package.mBytes.data(), _dword(package.mSize));
+  list.Finish();
+  for (const bool chunkList : {false, true}) {
+    SCOPED_TRACE(chunkList ? "with the chunk list" : "without a chunk list");
+    TestDirectory folder;
+    Testing::LogCapture log;
+    DownloadWorld world(package, folder.Path());
+    if (chunkList) {
+      ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    }
+    const std::string id = Testing::UniqueId("held");
+    const std::string url = "http://127.0.0.1:" + std::to_string(Testing::HttpPort()) + "/gen/" +
+                            std::to_string(held) + "/" + std::to_string(package.mSeed) + "/id=" + id + "?0";
+    world.Downloader().CreateWebDownloader(Testing::AsciiWide(url).c_str(), _null);
+    IDownloadTask* full = world.StartFull();
+    ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+    std::size_t lost = 0;
+    for (const Testing::PackageItem& item : package.mItems) {
+      SCOPED_TRACE(item.mName);
+      if (item.mOffset + item.mLength > held) {
+        ++lost;
+        EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
+                                                         Testing::AsciiWide(std::to_string(held)))),
+                  1u);
+      } else {
+        EXPECT_TRUE(Testing::ReadFileBytes(folder.Root() / item.mName) == package.Slice(item));
+      }
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(full->GetFailedCount(), lost);
+    EXPECT_EQ(log.error.Count(u"[DL] Bad chunk : "), 0u);
+    world.DestroyDownloader();
+    // Up to the end in 1 MiB ranges, one short answer, one 416 (and with the
+    // chunk list the last chunk once more, unchecked): no tries.
+    const auto requests = Testing::ReadServerLog(id).requests;
+    int unsatisfied = 0;
+    for (const auto& request : requests) unsatisfied += request.status == 416 ? 1 : 0;
+    EXPECT_EQ(unsatisfied, 1);
+    EXPECT_LE(requests.size(), held / (WebDownloader::kChunksPerRange * _CHUNK_SIZE) + (chunkList ? 4 : 3));
+  }
+}
+
+// A package file shorter than the manifest's names its size as a 416 does:
+// what lies beyond fails at once, what lies before arrives, also with the
+// chunk list where a resource shares the chunk the file ends in.
+TEST(ResourceDownloaderSourcesTest, ShortPackageFileFailsWhatLiesBeyondAtOnce) {
+  TestPackage package(3u << 20, 1438, 30);
+  std::size_t held = 0;
+  for (const Testing::PackageItem& item : package.mItems) {
+    const std::size_t end = item.mOffset + item.mLength;
+    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) {
+      held = end + 500;
+      break;
+    }
+  }
+  ASSERT_NE(held, 0u);
+  TestDirectory dir;
+  dir.Put("short.bin", std::string(reinterpret_cast<const char*>(package.mBytes.data()), held));
+  ChunkList list;
+  list.Append(package.mBytes.data(), _dword(package.mSize));
+  list.Finish();
+  for (const bool chunkList : {false, true}) {
+    SCOPED_TRACE(chunkList ? "with the chunk list" : "without a chunk list");
+    const std::string out = chunkList ? "checked" : "plain";
+    Testing::LogCapture log;
+    DownloadWorld world(package, dir.Path(out));
+    if (chunkList) {
+      ASSERT_TRUE(world.Downloader().SetChunkList(list));
+    }
+    world.Downloader().CreateCopyDownloader(dir.Path("short.bin").c_str());
+    IDownloadTask* full = world.StartFull();
+    ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+    std::size_t lost = 0;
+    for (const Testing::PackageItem& item : package.mItems) {
+      SCOPED_TRACE(item.mName);
+      if (item.mOffset + item.mLength > held) {
+        ++lost;
+        EXPECT_EQ(log.error.Count(Failed(item.mName, u"the source's package ends at byte " +
+                                                         Testing::AsciiWide(std::to_string(held)))),
+                  1u);
+      } else {
+        EXPECT_TRUE(Testing::ReadFileBytes(dir.Native(out + "/" + item.mName)) == package.Slice(item));
+      }
+    }
+    EXPECT_GT(lost, 0u);
+    EXPECT_EQ(full->GetFailedCount(), lost);
+    EXPECT_EQ(log.error.Count(u"[DL] Bad chunk : "), 0u);
+  }
 }
 
 // A cut whole answer keeps its bytes: the next asks only for the rest, or,
@@ -141,7 +260,9 @@ TEST(ResourceDownloaderSourcesTest, CutWholeAnswerKeepsItsBytes) {
     std::size_t requests;
     long long most;  // body bytes sent (a cut may send a few more)
   };
-  for (const Case& c : {Case{"cut=100000,200000", 3, 300000}, Case{"norange=1&cut=150000&times=1", 3, 750000}}) {
+  for (const Case& c : {Case{"cut=100000,200000", 3, 300000}, Case{"norange=1&cut=150000&times=1", 3, 750000},
+                        // More cuts than whole tries: each brought new bytes.
+                        Case{"cut=30000,100000,170000,240000,260000,280000,290000", 8, 300000}}) {
     SCOPED_TRACE(c.faults);
     TestDirectory folder;
     Testing::LogCapture log;
@@ -159,6 +280,26 @@ TEST(ResourceDownloaderSourcesTest, CutWholeAnswerKeepsItsBytes) {
     EXPECT_EQ(served.requests.size(), c.requests);
     EXPECT_LE(served.bytes, c.most + 4096);
   }
+}
+
+// Cuts that bring only a few bytes each are failed tries: a server that
+// drips a little per answer ends the resource after its tries, named.
+TEST(ResourceDownloaderSourcesTest, CutsThatBringLittleEndAfterTheTries) {
+  ORVEX_REQUIRE_HTTP_SERVER();
+  TestPackage package(300000, 1437, 1);
+  TestDirectory folder;
+  Testing::LogCapture log;
+  DownloadWorld world(package, folder.Path());
+  const std::string id = Testing::UniqueId("dripcut");
+  std::string cuts;
+  for (int at = 1000; at < 100000; at += 1000) cuts += (cuts.empty() ? "" : ",") + std::to_string(at);
+  world.Downloader().CreateWebDownloader(Testing::AsciiWide(package.Url("id=" + id + "&cut=" + cuts)).c_str(), _null);
+  IDownloadTask* full = world.StartFull();
+  ASSERT_TRUE(Testing::WaitForAllDone(full, 60));
+  EXPECT_EQ(full->GetFailedCount(), 1u);
+  EXPECT_EQ(log.error.Count(Failed(package.mItems[0].mName, u"answer cut")), 1u);
+  world.DestroyDownloader();
+  EXPECT_EQ(Testing::ReadServerLog(id).requests.size(), std::size_t(ResourceDownloader::kMaxWholeRequests));
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ TEST(WebDownloaderTest, SplitsTheBaseOffsetOffTheUrl) {
       {u"http://h/files/", u"http://h/files", -1},
       {u"c:\\packs\\a.pak?12\\", u"c:\\packs\\a.pak", 12},
       {u"", u"", -1},
+      {u"http://h/pack.bin?2147483647", u"http://h/pack.bin", 2147483647},
+      {u"http://h/pack.bin?99999999999999999999", u"http://h/pack.bin", WebDownloader::kLargestOffset},
   };
   for (const Case& c : cases) {
     String base;
