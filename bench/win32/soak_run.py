@@ -3,8 +3,10 @@
 plays many cycles of the typical run against the demo operator site, which
 plays by itself back into the game after a log-off. Each cycle is one game
 up to its first frame, ended in turn by a refresh, a server switch and a
-log-off; every 10th cycle the boss key hides and brings back the launcher
-first (bench/win32/SoakRun.cpp drives the windows).
+log-off; every 10th cycle the boss key hides the launcher first, the cycle
+ends while it is hidden, nothing of the launcher may show as the next one
+begins, and the key brings it back (bench/win32/SoakRun.cpp drives the
+windows).
 
 After the first 10 cycles and after the last, the sample loader reports,
 from inside the launcher's process, its live GDI and USER objects (the
@@ -104,7 +106,7 @@ def main():
         return 1
     (first_cycle, first), (last_cycle, last) = figures
     print(f"soak: {len(cycle_lines) - 1} cycles passed (refresh, server switch, log-off in turn; "
-          f"boss key every 10), {exit_line}")
+          f"boss key held through every 10th), {exit_line}")
     ok = not failed
     for name, unit in (("gdi", ""), ("user", ""), ("handles", ""), ("threads", ""), ("private", " bytes")):
         a, b = first[name], last[name]
