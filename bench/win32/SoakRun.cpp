@@ -6,8 +6,9 @@
 // turn by a refresh (the menu-bar refresh item), a server switch (the next
 // server in the server window's list) or a log-off (the site plays itself
 // back into the game); every 10th cycle the boss key hides the launcher
-// first, the cycle ends while it is hidden, no window of the launcher may
-// show as the next one begins, and the key brings it back. The game after the last cycle ends with the exit
+// first, the cycle ends by itself while it is hidden (a log-off), no window
+// of the launcher may show as the next one begins, and the key brings it
+// back. The game after the last cycle ends with the exit
 // question answered yes. It prints one line per cycle and, after cycle 10
 // and after the last,
 // "figures <cycle> <counts> logs=<bytes>": the sample loader's counts of
@@ -129,8 +130,14 @@ class Soak {
         break;
       }
       if (cycle == 11 || cycle == cycles + 1) Figures(cycle - 1);
-      const char* action = cycle > cycles ? "exit" : cycle % 3 == 1 ? "refresh" : cycle % 3 == 2 ? "switch" : "logoff";
       const bool hidden = cycle % 10 == 0 && cycle <= cycles;
+      // A hidden launcher's cycle ends by itself (a log-off of the game's):
+      // refresh and server switch are the player's, from windows on screen.
+      const char* action = cycle > cycles ? "exit"
+                           : hidden       ? "logoff"
+                           : cycle % 3 == 1 ? "refresh"
+                           : cycle % 3 == 2 ? "switch"
+                                            : "logoff";
       if (hidden && !BossKeyHides()) {
         result = Fail(("cycle " + std::to_string(cycle) + ": the boss key did not hide the launcher").c_str());
         break;

@@ -4,7 +4,7 @@ plays many cycles of the typical run against the demo operator site, which
 plays by itself back into the game after a log-off. Each cycle is one game
 up to its first frame, ended in turn by a refresh, a server switch and a
 log-off; every 10th cycle the boss key hides the launcher first, the cycle
-ends while it is hidden, nothing of the launcher may show as the next one
+ends by itself (a log-off) while it is hidden, nothing of the launcher may show as the next one
 begins, and the key brings it back (bench/win32/SoakRun.cpp drives the
 windows).
 
@@ -93,8 +93,15 @@ def main():
         finally:
             site.terminate()
             site.wait()
-    shutil.rmtree(data, ignore_errors=True)
     lines = done.stdout.splitlines()
+    if done.returncode != 0:
+        # The launcher's logs of a failed run, for a look at what went wrong.
+        kept = tempfile.mkdtemp(prefix="orvex-soak-logs-")
+        for name in os.listdir(data):
+            if name.endswith(".log"):
+                shutil.copy(os.path.join(data, name), kept)
+        print(f"soak: the launcher's logs are kept in {kept}", file=sys.stderr)
+    shutil.rmtree(data, ignore_errors=True)
     cycle_lines = [line for line in lines if line.startswith("cycle ")]
     figures = [parse_figures(line) for line in lines if line.startswith("figures ")]
     exit_line = next((line for line in lines if line.startswith("exit=")), "exit=none")
