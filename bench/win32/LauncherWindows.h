@@ -27,12 +27,13 @@ inline BOOL CALLBACK MatchShownWindow(HWND window, LPARAM data) {
   if (owner != search.processId || !::IsWindowVisible(window)) return TRUE;
   wchar_t kind[64] = {};
   ::GetClassNameW(window, kind, 64);
-  if (std::wcscmp(kind, search.className) != 0) return TRUE;
+  if (search.className != nullptr && std::wcscmp(kind, search.className) != 0) return TRUE;
   search.found = window;
   return FALSE;
 }
 
-// A visible top-level window of the process with that class, or null.
+// A visible top-level window of the process with that class (any class for
+// null), or null.
 inline HWND FindShownWindow(DWORD processId, const wchar_t* className) {
   WindowSearch search{processId, className, nullptr};
   ::EnumWindows(MatchShownWindow, reinterpret_cast<LPARAM>(&search));

@@ -5,8 +5,10 @@
 // first render of a new game in its journal) and then ends the game in
 // turn by a refresh (the menu-bar refresh item), a server switch (the next
 // server in the server window's list) or a log-off (the site plays itself
-// back into the game); every 10th cycle the boss key hides and brings back
-// the launcher first. The game after the last cycle ends with the exit
+// back into the game); every 10th cycle the boss key hides the launcher
+// first, the cycle ends by itself while it is hidden (a log-off), no window
+// of the launcher may show as the next one begins, and the key brings it
+// back. The game after the last cycle ends with the exit
 // question answered yes. It prints one line per cycle and, after cycle 10
 // and after the last,
 // "figures <cycle> <counts> logs=<bytes>": the sample loader's counts of
@@ -128,13 +130,25 @@ class Soak {
         break;
       }
       if (cycle == 11 || cycle == cycles + 1) Figures(cycle - 1);
-      const char* action = cycle > cycles ? "exit" : cycle % 3 == 1 ? "refresh" : cycle % 3 == 2 ? "switch" : "logoff";
-      if (cycle % 10 == 0 && !BossKey()) {
-        result = Fail(("cycle " + std::to_string(cycle) + ": the boss key did not hide and bring back").c_str());
+      const bool hidden = cycle % 10 == 0 && cycle <= cycles;
+      // A hidden launcher's cycle ends by itself (a log-off of the game's):
+      // refresh and server switch are the player's, from windows on screen.
+      const char* action = cycle > cycles ? "exit"
+                           : hidden       ? "logoff"
+                           : cycle % 3 == 1 ? "refresh"
+                           : cycle % 3 == 2 ? "switch"
+                                            : "logoff";
+      if (hidden && !BossKeyHides()) {
+        result = Fail(("cycle " + std::to_string(cycle) + ": the boss key did not hide the launcher").c_str());
         break;
       }
       if (!End(action)) {
         result = Fail(("cycle " + std::to_string(cycle) + ": " + action + " failed").c_str());
+        break;
+      }
+      if (hidden && !StaysHiddenUntilTheKey()) {
+        result = Fail(("cycle " + std::to_string(cycle) + ": a window showed while hidden, or the key did not bring "
+                       "the launcher back").c_str());
         break;
       }
       std::printf("cycle %d %s %lu ms\n", cycle, action, static_cast<unsigned long>(::GetTickCount() - start));
@@ -178,19 +192,30 @@ class Soak {
     return false;
   }
 
-  // Pressed and released, twice: hidden, then back.
-  bool BossKey() {
-    HWND main = Main();
-    if (main == nullptr) return false;
-    ::PostMessageW(main, WM_HOTKEY, 0, 0);
-    if (!WaitVisible(main, false)) return false;
-    ::Sleep(200);
-    ::PostMessageW(main, WM_HOTKEY, 0, 0);
-    return WaitVisible(main, true);
+  // Pressed and released: the main window hides.
+  bool BossKeyHides() {
+    mMain = Main();
+    if (mMain == nullptr) return false;
+    ::PostMessageW(mMain, WM_HOTKEY, 0, 0);
+    return WaitVisible(mMain, false);
+  }
+
+  // The cycle ended while hidden: for a while, as the next cycle begins,
+  // no window of the launcher shows; then the key brings back the main window.
+  bool StaysHiddenUntilTheKey() {
+    for (int waited = 0; waited < 3000; waited += 50) {
+      if (FindShownWindow(mProcess.dwProcessId, nullptr) != nullptr) return false;
+      ::Sleep(50);
+    }
+    if (!::IsWindow(mMain)) return false;
+    ::PostMessageW(mMain, WM_HOTKEY, 0, 0);
+    const bool back = WaitVisible(mMain, true);
+    mMain = nullptr;
+    return back;
   }
 
   bool End(const char* action) {
-    HWND main = Main();
+    HWND main = mMain != nullptr ? mMain : Main();
     if (main == nullptr) return false;
     if (std::strcmp(action, "refresh") == 0) return ::PostMessageW(main, WM_COMMAND, kRefreshCommand, 0) != FALSE;
     if (std::strcmp(action, "logoff") == 0) return ::PostMessageW(main, kLogoff, 0, 0) != FALSE;
@@ -213,6 +238,8 @@ class Soak {
   std::wstring mCounts;
   std::wstring mLogs;
   PROCESS_INFORMATION mProcess = {};
+  // The main window while the boss key hides it.
+  HWND mMain = nullptr;
 };
 
 }  // namespace

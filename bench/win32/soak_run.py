@@ -3,8 +3,10 @@
 plays many cycles of the typical run against the demo operator site, which
 plays by itself back into the game after a log-off. Each cycle is one game
 up to its first frame, ended in turn by a refresh, a server switch and a
-log-off; every 10th cycle the boss key hides and brings back the launcher
-first (bench/win32/SoakRun.cpp drives the windows).
+log-off; every 10th cycle the boss key hides the launcher first, the cycle
+ends by itself (a log-off) while it is hidden, nothing of the launcher may show as the next one
+begins, and the key brings it back (bench/win32/SoakRun.cpp drives the
+windows).
 
 After the first 10 cycles and after the last, the sample loader reports,
 from inside the launcher's process, its live GDI and USER objects (the
@@ -91,8 +93,15 @@ def main():
         finally:
             site.terminate()
             site.wait()
-    shutil.rmtree(data, ignore_errors=True)
     lines = done.stdout.splitlines()
+    if done.returncode != 0:
+        # The launcher's logs of a failed run, for a look at what went wrong.
+        kept = tempfile.mkdtemp(prefix="orvex-soak-logs-")
+        for name in os.listdir(data):
+            if name.endswith(".log"):
+                shutil.copy(os.path.join(data, name), kept)
+        print(f"soak: the launcher's logs are kept in {kept}", file=sys.stderr)
+    shutil.rmtree(data, ignore_errors=True)
     cycle_lines = [line for line in lines if line.startswith("cycle ")]
     figures = [parse_figures(line) for line in lines if line.startswith("figures ")]
     exit_line = next((line for line in lines if line.startswith("exit=")), "exit=none")
@@ -104,7 +113,7 @@ def main():
         return 1
     (first_cycle, first), (last_cycle, last) = figures
     print(f"soak: {len(cycle_lines) - 1} cycles passed (refresh, server switch, log-off in turn; "
-          f"boss key every 10), {exit_line}")
+          f"boss key held through every 10th), {exit_line}")
     ok = not failed
     for name, unit in (("gdi", ""), ("user", ""), ("handles", ""), ("threads", ""), ("private", " bytes")):
         a, b = first[name], last[name]

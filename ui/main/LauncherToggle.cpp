@@ -4,9 +4,9 @@
 #include "engine/platform/win32/TrayIcon.h"
 #include "launcher/core/LauncherState.h"
 #include "ui/main/BossKeyPress.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/frame/FrameWindow.h"
 #include "ui/main/MainWindow.h"
-#include "ui/web/win32/WebPage.h"
 
 namespace Orvex {
 
@@ -33,19 +33,23 @@ void ToggleLauncher(_bool byBossKey) {
     if (byBossKey) TrayIcon::Remove(main);
     ::ShowWindow(main, SW_HIDE);
     if (sHideCompanions != nullptr) sHideCompanions();
-    // Until the key comes again, no page window shows itself.
-    if (byBossKey) WebPage::HoldBack(_true);
+    // Until the key comes again, no window of the launcher shows itself.
+    if (byBossKey) HoldTopWindows(main);
     for (_long id = 1; id < _long(_FRAME_COUNT); ++id) {
       FrameWindow* frame = FrameWindow::Find(id);
       if (frame != nullptr && frame->Handle() != nullptr) ::ShowWindow(frame->Handle(), SW_HIDE);
     }
     return;
   }
-  if (byBossKey) {
-    WebPage::HoldBack(_false);
-    TrayIcon::Add(main, LauncherState::Get().mTitle);
+  if (byBossKey) TrayIcon::Add(main, LauncherState::Get().mTitle);
+  if (byBossKey && LauncherHeld()) {
+    // What the stages showed meanwhile; a stage that moved on to the
+    // launcher window has hidden the main window.
+    ReleaseTopWindows();
+    if (!Visible(main)) return;
+  } else {
+    ::ShowWindow(main, SW_SHOW);
   }
-  ::ShowWindow(main, SW_SHOW);
   ::UpdateWindow(main);
   if (::IsIconic(main)) ::ShowWindow(main, SW_RESTORE);
   if (sShowCompanions != nullptr) sShowCompanions();

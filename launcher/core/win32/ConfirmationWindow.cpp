@@ -9,6 +9,7 @@
 #include "launcher/core/win32/ModalBox.h"
 #include "ui/frame/FrameControls.h"
 #include "ui/frame/FrameWindow.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/main/MainWindow.h"
 #include "launcher/core/FrameIds.h"
 
@@ -63,8 +64,10 @@ void ShowConfirmation(_long id, _long x, _long y, _bool force, StringPtr caption
   } else if (id == kBossKeyFrame) {
     OpenBossKeySettings(*frame);
   }
-  ::ShowWindow(window, SW_SHOW);
+  ShowTopWindow(window, SW_SHOW);
   frame->Repaint();
+  // Asked while the boss key hides the launcher: it shows when the key comes.
+  if (LauncherHeld()) return;
   ::UpdateWindow(window);
   ::SetForegroundWindow(window);
   ::SetFocus(window);

@@ -12,6 +12,7 @@
 #include "launcher/core/win32/PagePlacement.h"
 #include "launcher/core/win32/Stages.h"
 #include "ui/frame/FrameWindow.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/main/MainWindow.h"
 #include "ui/web/win32/WebPage.h"
 
@@ -27,14 +28,14 @@ void ShowLauncherWindow(LoopState& loop) {
   HWND window = launcher != nullptr ? launcher->Handle() : nullptr;
   if (window != nullptr) {
     // A picture drawn while the window was hidden is pushed as it shows.
-    ::ShowWindow(window, SW_SHOW);
+    ShowTopWindow(window, SW_SHOW);
   }
-  if (HWND main = MainWindow::Get().Handle()) ::ShowWindow(main, SW_HIDE);
+  if (HWND main = MainWindow::Get().Handle()) ShowTopWindow(main, SW_HIDE);
   if (loop.mGamePage != _null && window != nullptr) {
     if (loop.mGamePage->mMode != WebPage::kPopup) AttachPageToFrame(*loop.mGamePage, *launcher);
     loop.mGamePage->Show(_false);
   }
-  if (window != nullptr) {
+  if (window != nullptr && !LauncherHeld()) {
     ::SetForegroundWindow(window);
     ::SetFocus(window);
     // The page popup stays above the window it belongs to, which has just

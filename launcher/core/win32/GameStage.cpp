@@ -16,6 +16,7 @@
 #include "launcher/core/win32/ServerDataFlow.h"
 #include "launcher/core/win32/Stages.h"
 #include "ui/frame/FrameWindow.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/main/MainWindow.h"
 
 namespace Orvex {
@@ -36,11 +37,11 @@ _bool GameIdle(_dword elapsed) {
 
 void ShowMainWindow(const LauncherState& state) {
   if (FrameWindow* launcher = FrameWindow::Find(0)) {
-    if (launcher->Handle() != nullptr) ::ShowWindow(launcher->Handle(), SW_HIDE);
+    if (launcher->Handle() != nullptr) ShowTopWindow(launcher->Handle(), SW_HIDE);
   }
   HWND main = MainWindow::Get().Handle();
-  ::ShowWindow(main, SW_SHOW);
-  if (state.mMainStyle & kShowMaximised) ::ShowWindow(main, SW_MAXIMIZE);
+  ShowTopWindow(main, SW_SHOW);
+  if (state.mMainStyle & kShowMaximised) ShowTopWindow(main, SW_MAXIMIZE);
 }
 
 }  // namespace

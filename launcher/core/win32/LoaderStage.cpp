@@ -6,13 +6,14 @@
 #include "launcher/core/GameHost.h"
 #include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/Stages.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/main/MainWindow.h"
 
 namespace Orvex {
 
 _bool RunLoaderStage() {
   if (!EnsureMainWindow()) return _false;
-  ::ShowWindow(MainWindow::Get().Handle(), SW_SHOW);
+  ShowTopWindow(MainWindow::Get().Handle(), SW_SHOW);
   if (GameHost* host = InstalledGameHost()) host->PrepareLoaderStage();
   return _false;
 }

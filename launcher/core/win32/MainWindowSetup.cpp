@@ -7,6 +7,7 @@
 #include "launcher/core/GameHost.h"
 #include "launcher/core/LauncherState.h"
 #include "launcher/core/win32/GameWindow.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/main/LauncherToggle.h"
 #include "ui/main/MainWindow.h"
 
@@ -37,7 +38,9 @@ _bool EnsureMainWindow() {
   HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(TrayIcon::kIconResource));
   if (icon != nullptr) ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   AddQueuedMenuItems(main, state);
-  if (!TrayIcon::Add(window, state.mTitle)) PrintTrace(u"[MC] Tray icon not added");
+  // Made again while the boss key hides the launcher: the icon comes back
+  // with the key.
+  if (!LauncherHeld() && !TrayIcon::Add(window, state.mTitle)) PrintTrace(u"[MC] Tray icon not added");
   if (state.mBossKeyEnabled && !RegisterBossKey(window, _dword(state.mBossKey))) {
     PrintTrace(u"[MC] Boss key 0x%x not registered", _dword(state.mBossKey));
   }

@@ -9,6 +9,7 @@
 #include "launcher/core/win32/MainWindowSetup.h"
 #include "launcher/core/win32/StagePages.h"
 #include "launcher/core/win32/Stages.h"
+#include "ui/main/HeldWindows.h"
 #include "ui/main/MainWindow.h"
 #include "ui/web/win32/PageList.h"
 
@@ -28,9 +29,9 @@ _bool RunWebStage() {
       page->Navigate(state.mStartURL);
     }
   }
-  ::ShowWindow(main, SW_SHOW);
+  ShowTopWindow(main, SW_SHOW);
   if (WebPage* page = FindPage(-1)) {
-    if (::IsIconic(main)) ::ShowWindow(main, SW_RESTORE);
+    if (::IsIconic(main)) ShowTopWindow(main, SW_RESTORE);
     RECT client;
     ::GetClientRect(main, &client);
     ::MoveWindow(page->Handle(), 0, 0, client.right, client.bottom, TRUE);

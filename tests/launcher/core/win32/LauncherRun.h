@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "launcher/core/win32/ChildProcess.h"
@@ -106,6 +107,12 @@ class LauncherRun {
       ::Sleep(100);
     }
   }
+  // The program's visible top-level windows, of any class.
+  std::vector<HWND> VisibleWindows() {
+    std::pair<DWORD, std::vector<HWND>> seen(ProcessId(), {});
+    ::EnumWindows(&LauncherRun::NoteVisible, reinterpret_cast<LPARAM>(&seen));
+    return seen.second;
+  }
   // Whether a window becomes visible (or hidden) within the time given.
   static bool WaitVisible(HWND window, bool visible, int seconds = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -123,6 +130,13 @@ class LauncherRun {
     bool visibleOnly;
     HWND found;
   };
+  static BOOL CALLBACK NoteVisible(HWND window, LPARAM data) {
+    auto& seen = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(data);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == seen.first && ::IsWindowVisible(window)) seen.second.push_back(window);
+    return TRUE;
+  }
   static BOOL CALLBACK Match(HWND window, LPARAM data) {
     Search& search = *reinterpret_cast<Search*>(data);
     DWORD owner = 0;

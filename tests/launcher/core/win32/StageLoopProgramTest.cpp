@@ -146,6 +146,48 @@ TEST_F(StageLoopProgram, WebStageGameStageBossKeyAndLogoff) {
   EXPECT_EQ(run.ExitCode(), 0u);
 }
 
+// Hidden by the boss key, the launcher stays hidden when a cycle ends without
+// the player (the game logs off, or closes the main window with an exit
+// address set) and the next cycle begins; the next press shows what that
+// cycle shows: the main window in the web stage, the launcher window alone
+// in the frame stage.
+TEST_F(StageLoopProgram, ACycleThatEndsWhileTheBossKeyHidesShowsNothingUntilTheKey) {
+  const struct {
+    const wchar_t* start;
+    UINT message;
+    const wchar_t* nextCycle;
+    const wchar_t* shownClass;
+  } cases[] = {
+      {L"/game/play?sid=2", kLogoff, L"[MC] Show web window", kMainClass},
+      {L"/servers?play=1", WM_CLOSE, L"[MC] Show frame window, 0, 0", kFrameClass},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.start));
+    LauncherRun run(L"\"" + Program() + L"\" " + site + c.start, folder.wstring());
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForLine(L"[MC] Show game window, game stage 2", 60)) << run.Tail();
+    HWND main = run.FindWindow(kMainClass, true);
+    ASSERT_NE(main, nullptr) << run.Tail();
+    ::PostMessageW(main, WM_HOTKEY, 0, 0);
+    ASSERT_TRUE(LauncherRun::WaitVisible(main, false)) << run.Tail();
+
+    ::PostMessageW(main, c.message, 0, 0);
+    ASSERT_TRUE(run.WaitForLine(c.nextCycle, 30, 2)) << run.Tail();
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_TRUE(run.VisibleWindows().empty()) << "a window of the launcher showed";
+      ::Sleep(100);
+    }
+
+    ::PostMessageW(main, WM_HOTKEY, 0, 0);
+    HWND shown = run.FindWindow(c.shownClass, true);
+    ASSERT_NE(shown, nullptr) << run.Tail();
+    EXPECT_EQ(::IsWindowVisible(main) != FALSE, shown == main);
+    ::PostMessageW(shown, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(Answer(run, true)) << run.Tail();
+    ASSERT_TRUE(run.WaitForExit(30)) << run.Tail();
+  }
+}
+
 // Without a start address the first page follows the program's file name.
 TEST_F(StageLoopProgram, FirstPageFollowsTheProgramsName) {
   const struct {

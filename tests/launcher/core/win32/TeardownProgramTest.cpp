@@ -20,21 +20,6 @@ const wchar_t kWebWindowClass[] = L"Orvex Web Window";
 // The page bridge's signal for getNewMsg, sent to the page's own window.
 const UINT kNewMessage = 1224;
 
-BOOL CALLBACK NoteVisible(HWND window, LPARAM data) {
-  auto& seen = *reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(data);
-  DWORD owner = 0;
-  ::GetWindowThreadProcessId(window, &owner);
-  if (owner == seen.first && ::IsWindowVisible(window)) seen.second.push_back(window);
-  return TRUE;
-}
-
-// The process's visible top-level windows.
-std::vector<HWND> VisibleWindows(DWORD processId) {
-  std::pair<DWORD, std::vector<HWND>> seen(processId, {});
-  ::EnumWindows(NoteVisible, reinterpret_cast<LPARAM>(&seen));
-  return seen.second;
-}
-
 class TeardownProgram : public GameDeliveryProgram {
  protected:
   // Closes the main window and answers yes; the process ends with 0.
@@ -94,7 +79,7 @@ TEST_F(TeardownProgram, TheBossKeyHidesEverythingThroughANewMessage) {
   ::PostMessageW(im, kNewMessage, 0, 0);
   ASSERT_TRUE(run.WaitForLine(L"webpage got new msg")) << run.Tail();
   for (int i = 0; i < 15; ++i) {
-    EXPECT_TRUE(VisibleWindows(run.ProcessId()).empty()) << "a window of the launcher showed";
+    EXPECT_TRUE(run.VisibleWindows().empty()) << "a window of the launcher showed";
     ::Sleep(100);
   }
   EXPECT_FALSE(::IsWindowVisible(im));
