@@ -50,6 +50,32 @@ std::size_t Download(const std::string& url, NamedByteBuffer& buffer) {
   return cell.IsComplete() ? buffer.Size() : 0;
 }
 
+// The same bytes over https and over http, alternately, once each address
+// has answered: the server may make the file on the first request, and each
+// buffer gets its storage once, as a caller downloading again into its
+// buffer.
+void CompareHttpsWithHttp(benchmark::State& state, const std::string& tlsUrl, const std::string& plainUrl,
+                          const char* unanswered) {
+  NamedByteBuffer tlsBuffer;
+  NamedByteBuffer plainBuffer;
+  if (Download(plainUrl, plainBuffer) != kBigSize || Download(tlsUrl, tlsBuffer) != kBigSize) {
+    state.SkipWithError(unanswered);
+    return;
+  }
+  bool failed = false;
+  auto ours = [&] {
+    if (Download(tlsUrl, tlsBuffer) != kBigSize) failed = true;
+  };
+  auto reference = [&] {
+    if (Download(plainUrl, plainBuffer) != kBigSize) failed = true;
+  };
+  RunAgainstReference(state, ours, reference);
+  const double ms = state.counters["ours_ms"];
+  if (ms > 0) state.counters["https_MiBps"] = 256.0 * 1000.0 / ms;
+  state.counters["goal_ratio"] = 0.7;
+  if (failed) state.SkipWithError("a download failed");
+}
+
 void BM_WebDownloadHttpsAgainstHttp256MiB(benchmark::State& state) {
   const int http = PortOf("ORVEX_TEST_HTTP_PORT");
   const int https = PortOf("ORVEX_TEST_HTTPS_PORT");
@@ -65,28 +91,8 @@ void BM_WebDownloadHttpsAgainstHttp256MiB(benchmark::State& state) {
   const std::string path = "/gen/" + std::to_string(kBigSize) + "/1?id=bench-tls";
   const std::string plainUrl = "http://127.0.0.1:" + std::to_string(http) + path;
   const std::string tlsUrl = "https://127.0.0.1:" + std::to_string(https) + path;
-  NamedByteBuffer tlsBuffer;
-  NamedByteBuffer plainBuffer;
-  // The server makes the file on the first request; each buffer gets its
-  // storage once, as a caller downloading again into its buffer.
-  if (Download(plainUrl, plainBuffer) != kBigSize || Download(tlsUrl, tlsBuffer) != kBigSize) {
-    state.SkipWithError("the server did not answer");
-    WebTrust::Clear();
-    return;
-  }
-  bool failed = false;
-  auto ours = [&] {
-    if (Download(tlsUrl, tlsBuffer) != kBigSize) failed = true;
-  };
-  auto reference = [&] {
-    if (Download(plainUrl, plainBuffer) != kBigSize) failed = true;
-  };
-  RunAgainstReference(state, ours, reference);
-  const double ms = state.counters["ours_ms"];
-  if (ms > 0) state.counters["https_MiBps"] = 256.0 * 1000.0 / ms;
-  state.counters["goal_ratio"] = 0.7;
+  CompareHttpsWithHttp(state, tlsUrl, plainUrl, "the server did not answer");
   WebTrust::Clear();
-  if (failed) state.SkipWithError("a download failed");
 }
 
 #ifndef _WIN32
@@ -117,39 +123,17 @@ void BM_WebDownloadHttpsAgainstHttpNginx256MiB(benchmark::State& state) {
     fs::remove_all(root, ignored);
     return;
   }
-  bool failed = false;
   {
     OrvexBench::Nginx server(root, leaf);
-    if (!server.IsUp()) {
+    if (server.IsUp()) {
+      CompareHttpsWithHttp(state, "https://127.0.0.1:" + std::to_string(server.TlsPort()) + "/big.bin",
+                           "http://127.0.0.1:" + std::to_string(server.Port()) + "/big.bin", "nginx did not answer");
+    } else {
       state.SkipWithError("nginx did not start");
-      WebTrust::Clear();
-      fs::remove_all(root, ignored);
-      return;
     }
-    const std::string plainUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/big.bin";
-    const std::string tlsUrl = "https://127.0.0.1:" + std::to_string(server.TlsPort()) + "/big.bin";
-    NamedByteBuffer tlsBuffer;
-    NamedByteBuffer plainBuffer;
-    if (Download(plainUrl, plainBuffer) != kBigSize || Download(tlsUrl, tlsBuffer) != kBigSize) {
-      state.SkipWithError("nginx did not answer");
-      WebTrust::Clear();
-      fs::remove_all(root, ignored);
-      return;
-    }
-    auto ours = [&] {
-      if (Download(tlsUrl, tlsBuffer) != kBigSize) failed = true;
-    };
-    auto reference = [&] {
-      if (Download(plainUrl, plainBuffer) != kBigSize) failed = true;
-    };
-    RunAgainstReference(state, ours, reference);
   }
-  const double ms = state.counters["ours_ms"];
-  if (ms > 0) state.counters["https_MiBps"] = 256.0 * 1000.0 / ms;
-  state.counters["goal_ratio"] = 0.7;
   WebTrust::Clear();
   fs::remove_all(root, ignored);
-  if (failed) state.SkipWithError("a download failed");
 }
 #endif
 

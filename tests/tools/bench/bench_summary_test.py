@@ -9,10 +9,12 @@ import os
 import sys
 import tempfile
 import unittest
-from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "bench"))
 import bench_summary  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+import unittest_report  # noqa: E402
 
 REPAINT = "BM_LayeredFrameRepaint800x600TenButtons_vsPlainPush"
 MANIFEST = "BM_ManifestLoadBinary100k"
@@ -90,47 +92,8 @@ class BenchSummaryTest(unittest.TestCase):
         ])
 
 
-class Report(unittest.TextTestResult):
-    def __init__(self, *args, **kwargs):
-        super().__init__(*args, **kwargs)
-        self.outcomes = []
-
-    def addSuccess(self, test):
-        super().addSuccess(test)
-        self.outcomes.append((test, None))
-
-    def addFailure(self, test, err):
-        super().addFailure(test, err)
-        self.outcomes.append((test, self._exc_info_to_string(err, test)))
-
-    def addError(self, test, err):
-        super().addError(test, err)
-        self.outcomes.append((test, self._exc_info_to_string(err, test)))
-
-
-def write_report(result, directory):
-    os.makedirs(directory, exist_ok=True)
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', '<testsuites name="bench_summary_test">',
-             '<testsuite name="BenchSummary" tests="%d">' % len(result.outcomes)]
-    for test, failure in result.outcomes:
-        name = test.id().split(".")[-1]
-        if failure is None:
-            lines.append('<testcase name=%s status="run" result="completed"/>' % quoteattr(name))
-        else:
-            lines.append('<testcase name=%s status="run"><failure message=%s/></testcase>' %
-                         (quoteattr(name), quoteattr(failure)))
-    lines += ["</testsuite>", "</testsuites>"]
-    with open(os.path.join(directory, "bench_summary_test.xml"), "w", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
-
-
 def main():
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(BenchSummaryTest)
-    result = unittest.TextTestRunner(resultclass=Report, verbosity=2).run(suite)
-    output = os.environ.get("GTEST_OUTPUT", "")
-    if output.startswith("xml:"):
-        write_report(result, output[len("xml:"):])
-    return 0 if result.wasSuccessful() else 1
+    return unittest_report.run(BenchSummaryTest, "bench_summary_test", "BenchSummary")
 
 
 if __name__ == "__main__":
