@@ -129,6 +129,9 @@ _bool DiskArchive::WriteItemFile(const String& path, const void* data, _dword le
         }
       }
     }
+    // The moved file's own handle shares no delete access: it closes
+    // before another writer may set this file aside.
+    file.Close();
   }
   file.Close();
   if (!moved) RemoveFile(temporary);
