@@ -47,6 +47,16 @@ bool WaitForCopy(const fs::path& file, const std::string& bytes, int seconds) {
   return false;
 }
 
+// Waits until the shortcut points at the target: the launcher saves it
+// once the whole move is done, a moment after the program's copy is seen.
+bool WaitForLinkTo(const fs::path& link, const fs::path& target, int seconds) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (Lower(LinkTarget(link)) == Lower(target.wstring())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
 class StoreRun {
  public:
   StoreRun() : app("OrvexStoreTest-" + std::to_string(::GetCurrentProcessId())) {
@@ -93,6 +103,9 @@ TEST(ProtectedStoreRun, TheGamesFilesAndTheProgramLeaveTheStore) {
   ASSERT_TRUE(launcher.Started());
   EXPECT_TRUE(launcher.WaitForLine(L"[MC] Moving the game's files out of")) << launcher.Tail();
   EXPECT_TRUE(WaitForCopy(run.install / (run.app + ".exe"), Bytes(program), 30)) << launcher.Tail();
+  // The desktop points at the copy outside the store.
+  const fs::path link = DesktopFolder() / (run.app + ".lnk");
+  EXPECT_TRUE(WaitForLinkTo(link, run.install / (run.app + ".exe"), 30)) << launcher.Tail();
   launcher.Kill();
 
   for (const std::string& name : {std::string("tavrine.lod"), std::string("tavrine.oob"), run.app + ".ooc",
@@ -101,6 +114,5 @@ TEST(ProtectedStoreRun, TheGamesFilesAndTheProgramLeaveTheStore) {
   }
   // The object pack is not among the files that move.
   EXPECT_FALSE(fs::exists(run.install / (run.app + ".oob")));
-  // The desktop points at the copy outside the store.
-  EXPECT_EQ(Lower((run.install / (run.app + ".exe")).wstring()), Lower(LinkTarget(DesktopFolder() / (run.app + ".lnk"))));
+  EXPECT_EQ(Lower((run.install / (run.app + ".exe")).wstring()), Lower(LinkTarget(link)));
 }
