@@ -142,6 +142,17 @@ TEST(ResourceDownloaderSourcesTest, PackageResourcesOfATaskMadeBeforeStartWaitFo
   world.Downloader().ReleaseTask(task);
 }
 
+// A length at which to cut the package: a little after a resource, past
+// its first megabytes, that ends inside a chunk rather than at its edge
+// (0 when none does).
+std::size_t EndsJustAfterAResourceInsideAChunk(const TestPackage& package) {
+  for (const Testing::PackageItem& item : package.mItems) {
+    const std::size_t end = item.mOffset + item.mLength;
+    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) return end + 500;
+  }
+  return 0;
+}
+
 // A 416 naming the package's size ends the resources beyond it at once,
 // without their tries; those before it arrive, also those that share the
 // chunk the source ends in when the chunk list is set (that chunk can never
@@ -150,14 +161,7 @@ TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesB
   ORVEX_REQUIRE_HTTP_SERVER();
   TestPackage package(3u << 20, 1433, 30);
   // The source ends a little after a resource that ends inside a chunk.
-  std::size_t held = 0;
-  for (const Testing::PackageItem& item : package.mItems) {
-    const std::size_t end = item.mOffset + item.mLength;
-    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) {
-      held = end + 500;
-      break;
-    }
-  }
+  const std::size_t held = EndsJustAfterAResourceInsideAChunk(package);
   ASSERT_NE(held, 0u);
   ChunkList list;
   list.Append(package.mBytes.data(), _dword(package.mSize));
@@ -207,14 +211,7 @@ TEST(ResourceDownloaderSourcesTest, RangeNotSatisfiableWithTheSizeFailsWhatLiesB
 // chunk list where a resource shares the chunk the file ends in.
 TEST(ResourceDownloaderSourcesTest, ShortPackageFileFailsWhatLiesBeyondAtOnce) {
   TestPackage package(3u << 20, 1438, 30);
-  std::size_t held = 0;
-  for (const Testing::PackageItem& item : package.mItems) {
-    const std::size_t end = item.mOffset + item.mLength;
-    if (end > 1200000 && end % _CHUNK_SIZE > 1000 && end % _CHUNK_SIZE < _CHUNK_SIZE - 1000) {
-      held = end + 500;
-      break;
-    }
-  }
+  const std::size_t held = EndsJustAfterAResourceInsideAChunk(package);
   ASSERT_NE(held, 0u);
   TestDirectory dir;
   dir.Put("short.bin", std::string(reinterpret_cast<const char*>(package.mBytes.data()), held));
