@@ -17,6 +17,7 @@ that points the default script at it.
 
 Usage: launcher_start_bench.py <windows build folder> [runs]
 """
+import getpass
 import os
 import statistics
 import subprocess
@@ -47,6 +48,12 @@ def start_site(folder, autoplay=0):
         time.sleep(0.05)
     site.terminate()
     raise RuntimeError("the demo operator site did not start")
+
+
+def data_directory(app):
+    """The launcher's data directory of `app` in the prefix's profile."""
+    prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "orvex", app)
 
 
 def write_config(folder, base):

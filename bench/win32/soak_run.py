@@ -28,7 +28,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from launcher_start_bench import RUNNER, start_site, windows_path, write_config  # noqa: E402
+from launcher_start_bench import RUNNER, data_directory, start_site, windows_path, write_config  # noqa: E402
 from loader_host_bench import publish_loaders  # noqa: E402
 
 APP = "orvexsoak"
@@ -37,10 +37,6 @@ HANDLE_SLACK = 16
 THREAD_SLACK = 3
 PERCENT = 5.0
 
-
-def data_directory():
-    prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
-    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "orvex", APP)
 
 
 def parse_figures(line):
@@ -59,7 +55,7 @@ def main():
         print("soak: at least 11 cycles (the first figures are taken after 10)", file=sys.stderr)
         return 2
     launcher = os.path.join(build, "micro-client.exe")
-    data = data_directory()
+    data = data_directory(APP)
     shutil.rmtree(data, ignore_errors=True)
     os.makedirs(data, exist_ok=True)
     # Log files, as a player who asked for them has them.

@@ -23,7 +23,6 @@ main window closed, the exit question answered yes).
 
 Usage: typical_run_bench.py <windows build folder> [runs]
 """
-import getpass
 import os
 import shutil
 import statistics
@@ -36,7 +35,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import bench_summary  # noqa: E402
-from launcher_start_bench import RUNNER, start_site, time_to_window, write_config  # noqa: E402
+from launcher_start_bench import RUNNER, data_directory, start_site, time_to_window, write_config  # noqa: E402
 from loader_host_bench import publish_loaders  # noqa: E402
 from message_loop_bench import cpu_seconds, host_process, wineserver_pid, windows_path  # noqa: E402
 
@@ -46,11 +45,6 @@ FIRST_FRAME_GOAL_MS = 600
 RESIDENT_GOAL_MB = 40
 IDLE_SECONDS = 10
 
-
-def data_directory():
-    """The launcher's data directory of APP in the prefix's profile."""
-    prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
-    return os.path.join(prefix, "drive_c", "users", getpass.getuser(), "orvex", APP)
 
 
 def publish_site_files(build, files):
@@ -164,7 +158,7 @@ def main():
     starter = os.path.join(build, "orvex_start_bench.exe")
     blank = os.path.join(build, "orvex_blank_window.exe")
     launcher = os.path.join(build, "micro-client.exe")
-    data = data_directory()
+    data = data_directory(APP)
     shutil.rmtree(data, ignore_errors=True)
     with tempfile.TemporaryDirectory() as folder:
         site, base = start_site(folder, autoplay=1)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/common/LogCapture.h"
+#include "engine/platform/OneRequest.h"
 #include "engine/platform/TestHttpServer.h"
 #include "engine/platform/WebConnection.h"
 #include "engine/platform/WebDownload.h"
@@ -38,31 +39,14 @@ class ServerCertificateTest : public ::testing::Test {
   void TearDown() override { WebTrust::Clear(); }
 };
 
-// One synchronous attempt into a fresh buffer.
-struct Outcome {
-  _bool ok;
-  WebRefusal refusal;
-  std::vector<std::uint8_t> body;
-  _float cell;
-};
-
-Outcome Fetch(const std::string& url, WebConnection connection = _null) {
-  NamedByteBuffer buffer;
-  ProgressCell cell;
-  WebRequest request;
-  request.mUrl = AsciiWide(url).c_str();
-  request.mTarget = &buffer;
-  request.mProgress = &cell;
-  request.mConnection = connection;
-  const _bool ok = PerformRequest(&request);
-  return Outcome{ok, request.mRefusal, Bytes(buffer), cell.Load()};
-}
+using Testing::RequestOnce;
+using Testing::RequestOutcome;
 
 TEST_F(ServerCertificateTest, LeavesOfTheTrustedCaServeEveryLoopbackHost) {
   for (const char* host : {"127.0.0.1", "127.0.0.2", "127.0.0.3", "127.0.0.4"}) {
     SCOPED_TRACE(host);
     const std::string id = UniqueId("tls-good");
-    const Outcome got = Fetch(TlsFileUrl(id, kSize, 41, host));
+    const RequestOutcome got = RequestOnce(TlsFileUrl(id, kSize, 41, host));
     EXPECT_TRUE(got.ok);
     EXPECT_EQ(got.refusal, WebRefusal::kNone);
     EXPECT_EQ(got.body, Expected(kSize, 41));
@@ -88,7 +72,7 @@ TEST_F(ServerCertificateTest, EachRefusedCertificateNamesItsReasonOnceAndGetsNoR
     SCOPED_TRACE(c.host);
     Testing::LogCapture capture;
     const std::string id = UniqueId("tls-refused");
-    const Outcome got = Fetch(TlsFileUrl(id, kSize, 42, c.host));
+    const RequestOutcome got = RequestOnce(TlsFileUrl(id, kSize, 42, c.host));
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.refusal, c.refusal);
     EXPECT_TRUE(got.body.empty());
@@ -113,24 +97,24 @@ TEST_F(ServerCertificateTest, WithoutTheOperatorCaOnlyTheSystemRootsDecide) {
   (void)installed;
 #endif
   const std::string id = UniqueId("tls-no-ca");
-  const Outcome got = Fetch(TlsFileUrl(id, kSize, 43, "127.0.0.1"));
+  const RequestOutcome got = RequestOnce(TlsFileUrl(id, kSize, 43, "127.0.0.1"));
   EXPECT_EQ(got.ok, systemRoot);
   EXPECT_EQ(got.refusal, systemRoot ? WebRefusal::kNone : WebRefusal::kUnknownCa);
   EXPECT_EQ(ReadServerLog(id).requests.size(), systemRoot ? 1u : 0u);
   EXPECT_EQ(got.body, systemRoot ? Expected(kSize, 43) : std::vector<std::uint8_t>());
   // An unknown CA stays unknown, a self-signed leaf self-signed.
-  EXPECT_EQ(Fetch(TlsFileUrl(id, kSize, 43, "127.0.0.6")).refusal, WebRefusal::kUnknownCa);
-  EXPECT_EQ(Fetch(TlsFileUrl(id, kSize, 43, "127.0.0.5")).refusal, WebRefusal::kSelfSigned);
+  EXPECT_EQ(RequestOnce(TlsFileUrl(id, kSize, 43, "127.0.0.6")).refusal, WebRefusal::kUnknownCa);
+  EXPECT_EQ(RequestOnce(TlsFileUrl(id, kSize, 43, "127.0.0.5")).refusal, WebRefusal::kSelfSigned);
 }
 
 TEST_F(ServerCertificateTest, SharedConnectionChecksEveryHostAndRecoversAfterARefusal) {
   WebConnection connection = CreateConnection();
   ASSERT_NE(connection, nullptr);
   const std::string id = UniqueId("tls-shared");
-  EXPECT_TRUE(Fetch(TlsFileUrl(id, kSize, 44, "127.0.0.1"), connection).ok);
-  EXPECT_EQ(Fetch(TlsFileUrl(id, kSize, 44, "127.0.0.7"), connection).refusal, WebRefusal::kExpired);
+  EXPECT_TRUE(RequestOnce(TlsFileUrl(id, kSize, 44, "127.0.0.1"), connection).ok);
+  EXPECT_EQ(RequestOnce(TlsFileUrl(id, kSize, 44, "127.0.0.7"), connection).refusal, WebRefusal::kExpired);
   // The kept-alive socket to the first host is checked again, and passes.
-  const Outcome again = Fetch(TlsFileUrl(id, kSize, 44, "127.0.0.1"), connection);
+  const RequestOutcome again = RequestOnce(TlsFileUrl(id, kSize, 44, "127.0.0.1"), connection);
   EXPECT_TRUE(again.ok);
   EXPECT_EQ(again.refusal, WebRefusal::kNone);
   EXPECT_EQ(again.body, Expected(kSize, 44));
@@ -143,7 +127,7 @@ TEST_F(ServerCertificateTest, RedirectsStayOnHttpsAndNeverStepDownToHttp) {
   const std::string httpTarget = Testing::FileUrl(target, kSize, 45);
   const std::string httpsTarget = TlsFileUrl(target, kSize, 45, "127.0.0.2");
   {
-    const Outcome got = Fetch(TlsFileUrl(UniqueId("tls-up"), 10, 1, "127.0.0.1",
+    const RequestOutcome got = RequestOnce(TlsFileUrl(UniqueId("tls-up"), 10, 1, "127.0.0.1",
                                          "&redirect=302&to=" + Testing::Escape(httpsTarget)));
     EXPECT_TRUE(got.ok);
     EXPECT_EQ(got.body, Expected(kSize, 45));
@@ -151,7 +135,7 @@ TEST_F(ServerCertificateTest, RedirectsStayOnHttpsAndNeverStepDownToHttp) {
   for (const char* code : {"301", "302", "307", "308"}) {
     SCOPED_TRACE(code);
     Testing::LogCapture capture;
-    const Outcome got = Fetch(TlsFileUrl(UniqueId("tls-down"), 10, 1, "127.0.0.1",
+    const RequestOutcome got = RequestOnce(TlsFileUrl(UniqueId("tls-down"), 10, 1, "127.0.0.1",
                                          std::string("&redirect=") + code + "&to=" + Testing::Escape(httpTarget)));
     EXPECT_FALSE(got.ok);
     EXPECT_EQ(got.refusal, WebRefusal::kDowngrade);

@@ -14,6 +14,7 @@
 
 #include "engine/common/LogCapture.h"
 #include "engine/platform/TestDirectory.h"
+#include "engine/platform/OneRequest.h"
 #include "engine/platform/TestHttpServer.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/platform/WebTrust.h"
@@ -22,23 +23,6 @@ using namespace Orvex;
 using namespace Orvex::Testing;
 
 namespace {
-
-struct Fetched {
-  _bool ok;
-  WebRefusal refusal;
-  std::vector<std::uint8_t> body;
-};
-
-Fetched Fetch(const std::string& url) {
-  NamedByteBuffer buffer;
-  ProgressCell cell;
-  WebRequest request;
-  request.mUrl = AsciiWide(url).c_str();
-  request.mTarget = &buffer;
-  request.mProgress = &cell;
-  const _bool ok = PerformRequest(&request);
-  return Fetched{ok, request.mRefusal, Bytes(buffer)};
-}
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -93,7 +77,7 @@ TEST_F(OperatorCaTest, AFileNamedInTheSettingsIsTrustedAndABadOneLeavesTheSystem
     }
 
     const std::string id = UniqueId("operator-ca");
-    const Fetched got = Fetch(TlsFileUrl(id, 5000, 61, "127.0.0.6"));
+    const RequestOutcome got = RequestOnce(TlsFileUrl(id, 5000, 61, "127.0.0.6"));
     EXPECT_EQ(got.ok, trusted);
     EXPECT_EQ(got.refusal, trusted ? WebRefusal::kNone : WebRefusal::kUnknownCa);
     EXPECT_EQ(got.body, trusted ? Expected(5000, 61) : std::vector<std::uint8_t>());
